@@ -1,0 +1,147 @@
+#include "app/FormKesGameMain.h"
+
+#include <charconv>
+#include <chrono>
+#include <stdexcept>
+
+#include "app/KesRandom.h"
+#include "app/KesRuntime.h"
+#include "app/KesScene.h"
+#include "app/LS_Debug.h"
+#include "app/LS_GameOver.h"
+#include "app/LS_Name.h"
+#include "app/LS_SaveFile.h"
+#include "app/LS_Shop.h"
+#include "app/LS_Title.h"
+#include "app/Startup.h"
+#include "app/IniFile.h"
+#include "battle/LS_Battle.h"
+#include "gfx/CobaltDraw.h"
+#include "input/MultiInput.h"
+#include "menu/LS_Menu.h"
+#include "world/LGD_SaveData.h"
+#include "world/LS_Field.h"
+
+TKesRuntime& Kes() {
+  static TKesRuntime runtime;
+  return runtime;
+}
+
+TFormKesGameMain::TFormKesGameMain(platform::Host& host, const kes::TLaunchOptions& options)
+    : host_(host), options_(options) {}
+
+TFormKesGameMain::~TFormKesGameMain() { FormDestroy(); }
+
+void TFormKesGameMain::FormCreate() {
+  draw_ = std::make_unique<TCobaltDraw>(host_);
+  draw_->OnMain = [this] { CobaltDrawMain(); };
+  draw_->SetFrameRate(60);
+  draw_->SetMaxLag(20);
+  draw_->SetScreenZoom(true);
+  draw_->UseMovie = true;
+  Kes().draw = draw_.get();
+
+  kes::TStartupSettings& s = kes::Startup();
+  kes::ApplyGameArguments(s, options_.arguments);
+  draw_->SetFullScreen(!s.windowed);
+  draw_->Initialize();
+
+  std::string folder = s.programFolder;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  s.gameFolderName = folder.substr(folder.find_last_of('/') + 1);
+
+  s.gameTitle = kes::TIniFile(kes::FindGameFile(kes::kIniFileName)).ReadString(kes::kIniSection, "GameTitle", "Untitled");
+  host_.SetTitle(s.gameTitle);
+}
+
+void TFormKesGameMain::FormShow() {
+  const uint64_t seed = options_.seed ? *options_.seed
+                                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  kes::SeedRandom(seed);
+
+  input_ = std::make_unique<TMultiInput>(host_);
+  Kes().input = input_.get();
+
+  saveData_ = std::make_unique<TKesgSaveData>();
+  saveData_->Reset();
+  Kes().saveData = saveData_.get();
+  Kes().system = &saveData_->System();
+
+  scenes_[sceneField] = std::make_unique<TKesFieldScene>();
+  scenes_[sceneMenu] = std::make_unique<TKesMenuScene>();
+  scenes_[sceneBattle] = std::make_unique<TKesBattleScene>();
+  scenes_[sceneShop] = std::make_unique<TKesShopScene>();
+  scenes_[sceneName] = std::make_unique<TKesNameScene>();
+  scenes_[sceneSaveFile] = std::make_unique<TKesSaveFileScene>();
+  scenes_[sceneTitle] = std::make_unique<TKesTitleScene>();
+  scenes_[sceneGameOver] = std::make_unique<TKesGameOverScene>();
+  scenes_[sceneDebug] = std::make_unique<TKesDebugScene>();
+  for (size_t i = 0; i < scenes_.size(); ++i) Kes().scenes[i] = scenes_[i].get();
+}
+
+void TFormKesGameMain::FormCloseQuery() {
+  if (!draw_) return;
+  for (int i = 0; i < 2; ++i) {
+    draw_->Board().Clear();
+    draw_->Present();
+  }
+  draw_->Close();
+}
+
+void TFormKesGameMain::FormDestroy() {
+  for (auto& scene : scenes_) scene.reset();
+  Kes().scenes = {};
+  saveData_.reset();
+  Kes().saveData = nullptr;
+  Kes().system = nullptr;
+  input_.reset();
+  Kes().input = nullptr;
+}
+
+void TFormKesGameMain::GameReset() {
+  TCobaltBoard& board = draw_->Board();
+  board.Clear();
+  board.SetBrightness(0);
+  draw_->Present();
+  saveData_->Reset();
+  for (int id : {sceneField, sceneMenu, sceneBattle, sceneShop, sceneName, sceneSaveFile, sceneTitle, sceneGameOver})
+    scenes_[id]->Reset();
+  while (host_.ReadInput().keys[static_cast<int>(platform::HostKey::F12)]) draw_->Wait();
+  for (int i = 0; i < 20; ++i) draw_->Wait();
+  if (kes::Startup().battleTestMode) BattleTestSetUp();
+  else saveData_->System().SceneId = sceneTitle;
+}
+
+void TFormKesGameMain::BattleTestSetUp() {
+  TKesgSystem& system = saveData_->System();
+  system.SceneId = sceneBattle;
+  const kes::TStartupSettings& s = kes::Startup();
+  for (size_t n = 4; n <= 7; ++n) {
+    const std::string& text = s.Argument(n);
+    int value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
+      throw std::runtime_error("Event script referenced a monster group that does not exist.");
+  }
+}
+
+void TFormKesGameMain::CobaltDrawMain() {
+  GameReset();
+  TKesgSystem& system = saveData_->System();
+  for (;;) {
+    if (kes::Startup().battleTestMode && system.SceneId != sceneBattle) {
+      draw_->Terminate();
+      return;
+    }
+    const int scene = system.SceneId;
+    ++system.FrameCount;
+    input_->Update();
+    if (scene <= sceneDebug) scenes_[scene]->Update();
+    if (system.SceneId != scene) continue;
+    if (LagAllowsDrawing() || (scene == sceneField && scenes_[scene]->ForceDrawRequested())) {
+      scenes_[scene]->Draw();
+      draw_->Present();
+    }
+    draw_->Wait();
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// TFormKesGameMain: the main form. Its four handlers carry start-up and shut-down in their fixed
+// order; CobaltDrawMain is the main loop and GameReset starts every run of it.
+
+#include <array>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "platform/Host.h"
+
+class TCobaltDraw;
+class TMultiInput;
+class TKesgSaveData;
+class TKesScene;
+
+class TFormKesGameMain {
+ public:
+  TFormKesGameMain(platform::Host& host, const kes::TLaunchOptions& options);
+  ~TFormKesGameMain();
+
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery();
+  void FormDestroy();
+
+  void CobaltDrawMain();
+  void GameReset();
+
+  TCobaltDraw& Draw() { return *draw_; }
+  bool DrawCreated() const { return draw_ != nullptr; }
+
+ private:
+  void BattleTestSetUp();
+
+  platform::Host& host_;
+  const kes::TLaunchOptions& options_;
+  std::unique_ptr<TCobaltDraw> draw_;
+  std::unique_ptr<TMultiInput> input_;
+  std::unique_ptr<TKesgSaveData> saveData_;
+  std::array<std::unique_ptr<TKesScene>, 9> scenes_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The process-wide singletons of a run: created at start-up by the main form, living until the end.
+// Game code reaches them here instead of passing them through every call.
+
+#include <array>
+
+class TCobaltDraw;
+class TMultiInput;
+class TKesgSaveData;
+class TKesgSystem;
+class TKesScene;
+
+struct TKesRuntime {
+  TCobaltDraw* draw = nullptr;
+  TMultiInput* input = nullptr;
+  TKesgSaveData* saveData = nullptr;
+  TKesgSystem* system = nullptr;
+  std::array<TKesScene*, 9> scenes{};
+};
+
+TKesRuntime& Kes();

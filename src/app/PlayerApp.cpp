@@ -1,0 +1,69 @@
+#include "app/PlayerApp.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/FormKesGameMain.h"
+#include "app/GameFiles.h"
+#include "app/IniFile.h"
+#include "app/StateDump.h"
+#include "app/Startup.h"
+#include "gfx/CobaltDraw.h"
+
+namespace kes {
+namespace fs = std::filesystem;
+
+std::string ChooseGameFolder(const TLaunchOptions& options, const std::string& executableFolder) {
+  std::string folder = options.gameFolder;
+  if (folder.empty()) {
+    const std::string own = WithTrailingSeparator(executableFolder);
+    folder = !ResolveGamePath(own, kDatabaseFileName).empty() ? own : fs::current_path().string();
+  }
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder, ec);
+  return WithTrailingSeparator(ec ? folder : absolute.lexically_normal().string());
+}
+
+int RunPlayer(const TLaunchOptions& options, platform::Host& host, platform::SettingsStore& settings,
+              const std::string& executableFolder) {
+  TStartupSettings& startup = Startup();
+  startup = TStartupSettings();
+  startup.programFolder = ChooseGameFolder(options, executableFolder);
+  startup.readOnlyInstallation = !fs::is_directory(startup.programFolder) ? false
+                                 : access(startup.programFolder.c_str(), W_OK) != 0;
+  SetSettingsStore(&settings);
+
+  // Without the shared asset package, only a game that carries all its assets can run.
+  const TIniFile ini(FindGameFile(kIniFileName));
+  if (!ini.ReadBool(kIniSection, "FullPackageFlag", false) && GetPackageFolder().empty()) {
+    host.ShowMessageBox("Mythwright", "The Mythwright Runtime Package is not present or not registered.");
+    return 0;
+  }
+
+  TFormKesGameMain form(host, options);
+  int exitCode = 0;
+  std::string error;
+  try {
+    form.FormCreate();
+    form.FormShow();
+    form.Draw().RunIdleDriver();
+  } catch (const ECobaltDrawAbort&) {
+    form.FormCloseQuery();
+  } catch (const std::exception& e) {
+    error = e.what();
+    exitCode = 1;
+  }
+  if (exitCode != 0) host.ShowMessageBox(startup.gameTitle, error);
+  if (!options.dumpStateFile.empty()) {
+    TDumpContext context;
+    context.slot = form.DrawCreated() ? form.Draw().SlotsRun() : 0;
+    context.error = exitCode != 0 ? &error : nullptr;
+    WriteStateDump(options.dumpStateFile, context);
+  }
+  form.FormDestroy();
+  SetSettingsStore(nullptr);
+  return exitCode;
+}
+
+}  // namespace kes

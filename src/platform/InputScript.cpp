@@ -1,0 +1,91 @@
+#include "platform/InputScript.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "input/MultiInput.h"
+
+namespace platform {
+namespace {
+
+bool ParseSlot(std::string_view text, long& value) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size() && !text.empty() && value >= 1;
+}
+
+bool AddKey(std::string_view name, SlotKeys& keys) {
+  static const std::map<std::string_view, HostKey> hostKeys = {
+      {"F4", HostKey::F4}, {"F5", HostKey::F5}, {"F9", HostKey::F9}, {"F10", HostKey::F10},
+      {"F12", HostKey::F12}, {"Alt", HostKey::LAlt}};
+  if (auto it = hostKeys.find(name); it != hostKeys.end()) {
+    keys.keys.set(static_cast<int>(it->second));
+    return true;
+  }
+  const int button = ButtonFromName(name);
+  if (button < 0) return false;
+  if (button == btnMouseLeft) keys.mouseLeft = true;
+  else if (button == btnMouseRight) keys.mouseRight = true;
+  else keys.keys.set(static_cast<int>(TMultiInput::DefaultKeyMap()[button][0]));
+  return true;
+}
+
+}  // namespace
+
+InputScript InputScript::Parse(const std::string& text) {
+  InputScript script;
+  std::istringstream in(text);
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string slots, buttons, extra;
+    if (!(words >> slots)) continue;
+    auto fail = [&](const std::string& why) {
+      throw EInputScriptError("input script line " + std::to_string(lineNumber) + ": " + why);
+    };
+    if (!(words >> buttons)) fail("expected \"N BUTTONS\" or \"N-M BUTTONS\"");
+    if (words >> extra) fail("unexpected \"" + extra + "\"");
+    Range range{};
+    const auto dash = slots.find('-');
+    if (dash == std::string::npos) {
+      if (!ParseSlot(slots, range.first)) fail("bad frame slot \"" + slots + "\"");
+      range.last = range.first;
+    } else if (!ParseSlot(std::string_view(slots).substr(0, dash), range.first) ||
+               !ParseSlot(std::string_view(slots).substr(dash + 1), range.last) || range.last < range.first) {
+      fail("bad frame slot range \"" + slots + "\"");
+    }
+    size_t start = 0;
+    while (start <= buttons.size()) {
+      const size_t plus = std::min(buttons.find('+', start), buttons.size());
+      const std::string_view name = std::string_view(buttons).substr(start, plus - start);
+      if (!AddKey(name, range.keys)) fail("unknown button \"" + std::string(name) + "\"");
+      start = plus + 1;
+    }
+    script.ranges_.push_back(range);
+  }
+  return script;
+}
+
+InputScript InputScript::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EInputScriptError("cannot read input script " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str());
+}
+
+SlotKeys InputScript::KeysOf(long slot) const {
+  SlotKeys result;
+  for (const Range& r : ranges_) {
+    if (slot < r.first || slot > r.last) continue;
+    result.keys |= r.keys.keys;
+    result.mouseLeft |= r.keys.mouseLeft;
+    result.mouseRight |= r.keys.mouseRight;
+  }
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Scripted input for headless runs: which physical keys are down in each frame slot.
+//   N BUTTONS      keys down during slot N
+//   N-M BUTTONS    keys down during slots N..M
+// BUTTONS are joined by '+': the logical button names (Decision, Cancel, Down, Digit7, ...) and the
+// host keys F4, F5, F9, F10, F12 and Alt. '#' starts a comment.
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Host.h"
+
+namespace platform {
+
+class EInputScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SlotKeys {
+  std::bitset<kHostKeyCount> keys;
+  bool mouseLeft = false;
+  bool mouseRight = false;
+};
+
+class InputScript {
+ public:
+  InputScript() = default;
+  // Raises EInputScriptError naming the line of the first malformed line.
+  static InputScript Parse(const std::string& text);
+  static InputScript Load(const std::string& path);
+
+  SlotKeys KeysOf(long slot) const;
+
+ private:
+  struct Range {
+    long first, last;
+    SlotKeys keys;
+  };
+  std::vector<Range> ranges_;
+};
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// The SDL host: a real window (or the desktop's full screen), keyboard, mouse and the first game
+// controller, real time, and timers on threads of their own.
+
+#include <memory>
+#include <optional>
+
+#include "platform/Host.h"
+
+namespace platform {
+
+struct SdlHostConfig {
+  std::optional<long> frames;  // end the run after this many frame slots (for measuring)
+  bool vsync = true;
+};
+
+// Raises std::runtime_error when SDL cannot start its video.
+std::unique_ptr<Host> CreateSdlHost(const SdlHostConfig& config);
+
+}  // namespace platform

@@ -1,0 +1,4 @@
+#pragma once
+#include "app/KesScene.h"
+
+class TKesFieldScene : public TKesBlankScene {};
