@@ -27,6 +27,22 @@ TKesRuntime& Kes() {
   return runtime;
 }
 
+namespace {
+std::unique_ptr<TKesScene> CreateGameScene(int id) {
+  switch (id) {
+    case sceneField: return std::make_unique<TKesFieldScene>();
+    case sceneMenu: return std::make_unique<TKesMenuScene>();
+    case sceneBattle: return std::make_unique<TKesBattleScene>();
+    case sceneShop: return std::make_unique<TKesShopScene>();
+    case sceneName: return std::make_unique<TKesNameScene>();
+    case sceneSaveFile: return std::make_unique<TKesSaveFileScene>();
+    case sceneTitle: return std::make_unique<TKesTitleScene>();
+    case sceneGameOver: return std::make_unique<TKesGameOverScene>();
+    default: return std::make_unique<TKesDebugScene>();
+  }
+}
+}  // namespace
+
 TFormKesGameMain::TFormKesGameMain(platform::Host& host, const kes::TLaunchOptions& options)
     : host_(host), options_(options) {}
 
@@ -67,15 +83,9 @@ void TFormKesGameMain::FormShow() {
   Kes().saveData = saveData_.get();
   Kes().system = &saveData_->System();
 
-  scenes_[sceneField] = std::make_unique<TKesFieldScene>();
-  scenes_[sceneMenu] = std::make_unique<TKesMenuScene>();
-  scenes_[sceneBattle] = std::make_unique<TKesBattleScene>();
-  scenes_[sceneShop] = std::make_unique<TKesShopScene>();
-  scenes_[sceneName] = std::make_unique<TKesNameScene>();
-  scenes_[sceneSaveFile] = std::make_unique<TKesSaveFileScene>();
-  scenes_[sceneTitle] = std::make_unique<TKesTitleScene>();
-  scenes_[sceneGameOver] = std::make_unique<TKesGameOverScene>();
-  scenes_[sceneDebug] = std::make_unique<TKesDebugScene>();
+  // Field, menu, battle, shop, name entry, save file, title, game over, debug: creation order.
+  for (int id = 0; id < static_cast<int>(scenes_.size()); ++id)
+    scenes_[id] = sceneFactory_ ? sceneFactory_(id) : CreateGameScene(id);
   for (size_t i = 0; i < scenes_.size(); ++i) Kes().scenes[i] = scenes_[i].get();
 }
 

@@ -3,6 +3,7 @@
 // order; CobaltDrawMain is the main loop and GameReset starts every run of it.
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "app/CommandLine.h"
@@ -26,6 +27,11 @@ class TFormKesGameMain {
   void CobaltDrawMain();
   void GameReset();
 
+  // Makes the scene of an id; the default makes the game's own nine. Tests put scenes of their own
+  // in before FormShow.
+  using SceneFactory = std::function<std::unique_ptr<TKesScene>(int id)>;
+  void SetSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
+
   TCobaltDraw& Draw() { return *draw_; }
   bool DrawCreated() const { return draw_ != nullptr; }
 
@@ -38,4 +44,5 @@ class TFormKesGameMain {
   std::unique_ptr<TMultiInput> input_;
   std::unique_ptr<TKesgSaveData> saveData_;
   std::array<std::unique_ptr<TKesScene>, 9> scenes_;
+  SceneFactory sceneFactory_;
 };

@@ -9,6 +9,7 @@
 class TestHost : public platform::HeadlessHost {
  public:
   TestHost() : platform::HeadlessHost(Config{}) {}
+  explicit TestHost(Config config) : platform::HeadlessHost(std::move(config)) {}
 
   platform::RawInput ReadInput() override { return input; }
   void WaitUntilAfter(double deadline) override {

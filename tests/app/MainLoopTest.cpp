@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/FormKesGameMain.h"
+#include "app/KesRuntime.h"
+#include "app/KesScene.h"
+#include "app/Startup.h"
+#include "gfx/CobaltDraw.h"
+#include "support/TestHost.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+// A scene that records its passes and can switch away or stall the loop on a chosen pass.
+struct ScriptedScene : TKesScene {
+  std::vector<long> updates;  // slot of each Update
+  std::vector<long> draws;
+  int switchToOnUpdate = -1;  // switch scene id on this update number (1-based), if set
+  int switchTarget = 0;
+  std::function<void(int)> onUpdate;
+  void Update() override {
+    updates.push_back(Kes().draw->SlotsRun());
+    if (onUpdate) onUpdate(static_cast<int>(updates.size()));
+    if (static_cast<int>(updates.size()) == switchToOnUpdate) Kes().system->SceneId = static_cast<uint8_t>(switchTarget);
+  }
+  void Draw() override { draws.push_back(Kes().draw->SlotsRun()); }
+};
+
+struct MainLoop : ::testing::Test {
+  std::unique_ptr<TestHost> host;
+  kes::TLaunchOptions options;
+  std::array<ScriptedScene*, 9> scenes{};
+  std::unique_ptr<TFormKesGameMain> form;
+  std::vector<int> lags;  // kept after the run so the scenes can be inspected
+
+  // Runs the game for at most `frames` slots with scripted scenes; returns the slots run.
+  long Run(long frames) {
+    platform::HeadlessHost::Config config;
+    config.frames = frames;
+    host = std::make_unique<TestHost>(std::move(config));
+    kes::Startup() = kes::TStartupSettings();
+    kes::Startup().programFolder = std::filesystem::temp_directory_path().string() + "/";
+    form = std::make_unique<TFormKesGameMain>(*host, options);
+    form->SetSceneFactory([&](int id) {
+      auto scene = std::make_unique<ScriptedScene>();
+      scenes[id] = scene.get();
+      configure(id, *scene);
+      return scene;
+    });
+    form->FormCreate();
+    form->FormShow();
+    try {
+      form->Draw().RunIdleDriver();
+    } catch (const ECobaltDrawAbort&) {
+    }
+    return form->Draw().SlotsRun();
+  }
+  std::function<void(int, ScriptedScene&)> configure = [](int, ScriptedScene&) {};
+};
+
+}  // namespace
+
+TEST_F(MainLoop, ResetWaitsTwentyFramesThenRunsTheTitle) {
+  Run(25);
+  ASSERT_NE(scenes[sceneTitle], nullptr);
+  // Slots 1-20 belong to the reset; each later slot is one pass: update, draw, wait.
+  EXPECT_EQ(scenes[sceneTitle]->updates, (std::vector<long>{20, 21, 22, 23, 24}));
+  EXPECT_EQ(scenes[sceneTitle]->draws, scenes[sceneTitle]->updates);
+}
+
+TEST_F(MainLoop, ASceneThatSwitchesIsNotDrawnAndTheNextUpdatesAtOnce) {
+  configure = [](int id, ScriptedScene& s) {
+    if (id == sceneTitle) {
+      s.switchToOnUpdate = 2;
+      s.switchTarget = sceneMenu;
+    }
+  };
+  Run(24);
+  EXPECT_EQ(scenes[sceneTitle]->updates, (std::vector<long>{20, 21}));
+  EXPECT_EQ(scenes[sceneTitle]->draws, (std::vector<long>{20}));
+  // The menu's first update follows in the same slot.
+  EXPECT_EQ(scenes[sceneMenu]->updates, (std::vector<long>{21, 22, 23}));
+}
+
+TEST_F(MainLoop, DrawingStopsAtHalfTheMaximumLag) {
+  configure = [this](int id, ScriptedScene& s) {
+    if (id != sceneTitle) return;
+    s.onUpdate = [this](int n) {
+      // Pass 2 takes 10 frames (lag 9 when it would draw); pass 20, long after the loop has
+      // caught up, takes 11 (lag 10).
+      if (n == 2) host->SleepMs(1000.0 / 60 * 10);
+      if (n == 20) host->SleepMs(1000.0 / 60 * 11);
+      if (n == 2 || n == 20) lags.push_back(Kes().draw->Lag());
+    };
+  };
+  Run(60);
+  EXPECT_EQ(lags, (std::vector<int>{9, 10}));
+  const auto& s = *scenes[sceneTitle];
+  auto drawn = [&](long slot) { return std::find(s.draws.begin(), s.draws.end(), slot) != s.draws.end(); };
+  EXPECT_TRUE(drawn(s.updates[1]));
+  EXPECT_FALSE(drawn(s.updates[19]));
+  EXPECT_TRUE(drawn(s.updates[20]) || drawn(s.updates[21]) || drawn(s.updates[22]) || drawn(s.updates[23]) ||
+              drawn(s.updates[24]));  // once below the limit again
+}
+
+TEST_F(MainLoop, BattleTestClosesWhenTheBattleEnds) {
+  options.arguments = {"BattleTest", "", "", "1", "0", "0", "0"};
+  configure = [](int id, ScriptedScene& s) {
+    if (id == sceneBattle) {
+      s.switchToOnUpdate = 3;
+      s.switchTarget = sceneTitle;
+    }
+  };
+  const long slots = Run(100);
+  EXPECT_EQ(scenes[sceneBattle]->updates.size(), 3u);
+  EXPECT_TRUE(scenes[sceneTitle]->updates.empty());
+  EXPECT_LT(slots, 100);
+}
+
+TEST_F(MainLoop, BattleTestWithBadNumbersIsAnError) {
+  options.arguments = {"BattleTest", "", "", "1", "x", "0", "0"};
+  EXPECT_THROW(Run(100), std::runtime_error);
+}
