@@ -1,11 +1,16 @@
-# Runs one end-to-end case: builds its game folder (case.cmake sets GAME_SETUP commands and
-# ARGS), runs the player headless, and compares the dump with expected.json. On a mismatch the
-# actual dump is left beside the expected one as actual.json.
+# Runs one end-to-end case: copies its game folder, runs the player headless with the case's ARGS
+# (and input.txt when present), checks the exit code (EXPECTED_EXIT) and, when set, a line of
+# stderr (EXPECTED_STDERR), and compares the dump with expected.json (unless NO_DUMP). On a mismatch
+# the actual dump is left beside the expected one as actual.json.
 # Regenerate expectations after a deliberate change: REGENERATE=1 ctest -R e2e
 include(${CASE_DIR}/case.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/game)
-file(COPY ${CASE_DIR}/game/ DESTINATION ${WORK_DIR}/game)
+if(EXISTS ${CASE_DIR}/game)
+  file(COPY ${CASE_DIR}/game/ DESTINATION ${WORK_DIR}/game)
+endif()
+# A settings store of the case's own: nothing registered unless the case registers it.
+set(ENV{XDG_CONFIG_HOME} ${WORK_DIR}/config)
 set(input_args)
 if(EXISTS ${CASE_DIR}/input.txt)
   set(input_args --input ${CASE_DIR}/input.txt)
@@ -15,6 +20,18 @@ execute_process(
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL ${EXPECTED_EXIT})
   message(FATAL_ERROR "player exited with ${rc} (expected ${EXPECTED_EXIT}): ${err}")
+endif()
+if(DEFINED EXPECTED_STDERR)
+  string(FIND "${err}" "${EXPECTED_STDERR}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "stderr lacks \"${EXPECTED_STDERR}\": ${err}")
+  endif()
+endif()
+if(NO_DUMP)
+  if(EXISTS ${WORK_DIR}/dump.json)
+    message(FATAL_ERROR "a dump was written")
+  endif()
+  return()
 endif()
 file(READ ${WORK_DIR}/dump.json actual)
 if("$ENV{REGENERATE}" STREQUAL "1")
