@@ -20,6 +20,8 @@ class TKesgSystem {
   void SetSwitch(int id, int value);
   int32_t GetVariable(int id) const;
   void SetVariable(int id, int32_t value);
+  // A face is shown only with a message that comes from an event command.
+  bool HasFace() const { return !FaceName.empty() && EventMessage; }
   int SwitchCount() const { return static_cast<int>(Switches.size()); }
   int VariableCount() const { return static_cast<int>(Variables.size()); }
 
