@@ -32,3 +32,19 @@ inline std::string Hex(const Bytes& bytes) {
   }
   return s;
 }
+
+// The payload of chunk `id` in an object encoding, or nullopt when the object does not carry it.
+#include <optional>
+inline std::optional<Bytes> FindChunk(const Bytes& object, uint32_t id) {
+  TChunkReader r(object);
+  for (;;) {
+    uint32_t chunk = r.ReadVarUint();
+    if (chunk == 0) return std::nullopt;
+    uint32_t length = r.ReadVarUint();
+    TChunkReader payload = r.Take(length);
+    if (chunk == id) {
+      auto span = payload.Bytes(0, length);
+      return Bytes(span.begin(), span.end());
+    }
+  }
+}
