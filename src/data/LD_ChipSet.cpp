@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/LD_Map.h"
+
 namespace {
 constexpr uint8_t kPassable = 15;
 constexpr uint8_t kEmptyUpper = 31;
@@ -41,7 +43,7 @@ void TKesChipSetItem::Reset() {
 int TKesChipSetItem::FlagIndex(int32_t tile) {
   if (tile < 3000) return tile / 1000;
   if (tile < 4000) return (tile - 3000) / 50 + 3;
-  if (tile < 5000) return (tile - 4000) / 50 + 6;
+  if (tile < 5000) return TileValueToIndex(tile);
   if (tile < 10000) return tile - 4982;
   return std::min(tile - 10000, kUpperTiles - 1);
 }

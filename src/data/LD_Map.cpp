@@ -1,5 +1,6 @@
 #include "data/LD_Map.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/DataFile.h"
@@ -15,7 +16,8 @@ int TileValueToIndex(int32_t value) {
   if (value < 0) return -1;
   if (value < 3000) return value / 1000;
   if (value < 4000) return 3 + (value - 3000) / 50;
-  if (value < 5000) return 6 + (value - 4000) / 50;
+  // Twelve autotiles of 50 shapes fill 4000..4599; the rest of the range counts as the last one.
+  if (value < 5000) return std::min(6 + (value - 4000) / 50, 17);
   if (value < 10000) return value - 4982;
   return value - 10000;
 }
