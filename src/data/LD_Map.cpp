@@ -65,6 +65,7 @@ void TKesMap::DescribeLayer(const char* name, TKesMapLayer& layer, TCatalogVarDa
   bool mismatch = reading && d.payloadLength >= 0 && have != bytes;
   // A size of -1 matches no chunk length: the chunk is skipped and the layer keeps empty cells.
   d.Bytes(name, layer.Tiles().data(), static_cast<int32_t>(mismatch ? -1 : have));
+  d.format = TBlockFormat::Words;
 }
 
 void TKesMap::Describe(int id, TCatalogVarData& d, bool reading) {
