@@ -1,0 +1,302 @@
+#include "data/Catalog.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+void TCatalogVarData::Integer(const char* n, int32_t& field, int32_t def) {
+  kind = TVarKind::Integer, name = n, storage = &field, size = 0, intDefault = def;
+}
+void TCatalogVarData::Bytes(const char* n, void* field, int32_t byteSize) {
+  kind = TVarKind::FixedBytes, name = n, storage = field, size = byteSize, intDefault = INT_MAX;
+}
+void TCatalogVarData::Array(const char* n, std::vector<uint8_t>& field, TBlockFormat f) {
+  kind = TVarKind::ByteArray, name = n, storage = &field, size = static_cast<int32_t>(field.size());
+  intDefault = INT_MAX, format = f;
+}
+void TCatalogVarData::String(const char* n, std::string& field, bool skipEmpty, const char* resetValue) {
+  kind = TVarKind::String, name = n, storage = &field, size = 0, skipWhenEmpty = skipEmpty, resetText = resetValue;
+}
+void TCatalogVarData::List(const char* n, TCatalog& field) {
+  kind = TVarKind::List, name = n, storage = &field, size = 0, intDefault = INT_MAX;
+}
+void TCatalogVarData::Object(const char* n, TCatalogBaseItem& field) {
+  kind = TVarKind::Object, name = n, storage = &field, size = 0, intDefault = INT_MAX;
+}
+void TCatalogVarData::Boolean(const char* n, bool& field, bool def) {
+  kind = TVarKind::Boolean, name = n, storage = &field, size = 1, boolDefault = def;
+}
+void TCatalogVarData::Real(const char* n, double& field, double def) {
+  kind = TVarKind::Real, name = n, storage = &field, size = 8, realDefault = def;
+}
+
+void ReadVarField(const TCatalogVarData& d, TChunkReader& payload) {
+  const auto length = payload.Size();
+  switch (d.kind) {
+    case TVarKind::Integer:
+      // An empty integer chunk carries no value; the field keeps its default.
+      if (length) *static_cast<int32_t*>(d.storage) = payload.ReadVarInt();
+      break;
+    case TVarKind::FixedBytes:
+    case TVarKind::Real:
+      if (length == static_cast<size_t>(d.size)) payload.ReadBytes(d.storage, length);
+      break;
+    case TVarKind::Boolean:
+      if (length == 1) {
+        uint8_t b;
+        payload.ReadBytes(&b, 1);
+        *static_cast<bool*>(d.storage) = b != 0;
+      }
+      break;
+    case TVarKind::ByteArray: {
+      auto& block = *static_cast<std::vector<uint8_t>*>(d.storage);
+      block.resize(length);
+      payload.ReadBytes(block.data(), length);
+      break;
+    }
+    case TVarKind::String: {
+      auto& text = *static_cast<std::string*>(d.storage);
+      text.resize(length);
+      payload.ReadBytes(text.data(), length);
+      break;
+    }
+    case TVarKind::List: static_cast<TCatalog*>(d.storage)->Read(payload); break;
+    case TVarKind::Object: static_cast<TCatalogBaseItem*>(d.storage)->Read(payload); break;
+    case TVarKind::None: break;
+  }
+}
+
+// ---- TCatalogBaseItem --------------------------------------------------------------------------
+
+std::vector<uint16_t> TCatalogBaseItem::ScanChunkIds() {
+  std::vector<uint16_t> ids;
+  for (int id = 1; id <= 999; ++id) {
+    TCatalogVarData d;
+    Describe(id, d, true);
+    if (d.kind != TVarKind::None) ids.push_back(static_cast<uint16_t>(id));
+  }
+  return ids;
+}
+
+const std::vector<uint16_t>& TCatalogBaseItem::ChunkIds() {
+  if (scanned_.empty()) scanned_ = ScanChunkIds();
+  return scanned_;
+}
+
+void TCatalogBaseItem::Reset() {
+  for (uint16_t id : ChunkIds()) {
+    TCatalogVarData d;
+    Describe(id, d, true);
+    switch (d.kind) {
+      case TVarKind::Integer: *static_cast<int32_t*>(d.storage) = d.intDefault; break;
+      case TVarKind::FixedBytes:
+        if (d.size > 0) std::memset(d.storage, 0, d.size);
+        break;
+      case TVarKind::ByteArray: static_cast<std::vector<uint8_t>*>(d.storage)->clear(); break;
+      case TVarKind::String: *static_cast<std::string*>(d.storage) = d.resetText; break;
+      case TVarKind::List: static_cast<TCatalog*>(d.storage)->Clear(); break;
+      case TVarKind::Object: static_cast<TCatalogBaseItem*>(d.storage)->Reset(); break;
+      case TVarKind::Boolean: *static_cast<bool*>(d.storage) = d.boolDefault; break;
+      case TVarKind::Real: *static_cast<double*>(d.storage) = d.realDefault; break;
+      case TVarKind::None: break;
+    }
+  }
+}
+
+void TCatalogBaseItem::ReadChunks(TChunkReader& r) {
+  for (;;) {
+    uint32_t id = r.ReadVarUint();
+    if (id == 0) return;
+    uint32_t length = r.ReadVarUint();
+    TChunkReader payload = r.Take(length);
+    TCatalogVarData d;
+    d.payloadLength = length;
+    if (id <= 999) Describe(static_cast<int>(id), d, true);
+    ReadVarField(d, payload);
+  }
+}
+
+void TCatalogBaseItem::Read(TChunkReader& r) {
+  Reset();
+  ReadChunks(r);
+}
+
+void TCatalogBaseItem::WriteChunks(TChunkWriter& w) {
+  for (uint16_t id : ChunkIds()) {
+    TCatalogVarData d;
+    Describe(id, d, false);
+    switch (d.kind) {
+      case TVarKind::Integer: {
+        int32_t v = *static_cast<int32_t*>(d.storage);
+        if (v == d.intDefault) continue;
+        w.WriteVarUint(id);
+        w.WriteVarUint(VarUintSize(static_cast<uint32_t>(v)));
+        w.WriteVarInt(v);
+        break;
+      }
+      case TVarKind::FixedBytes:
+      case TVarKind::Real:
+        if (d.kind == TVarKind::Real && *static_cast<double*>(d.storage) == d.realDefault) continue;
+        w.WriteVarUint(id);
+        w.WriteVarUint(d.size);
+        w.WriteBytes(d.storage, d.size);
+        break;
+      case TVarKind::Boolean: {
+        bool v = *static_cast<bool*>(d.storage);
+        if (v == d.boolDefault) continue;
+        w.WriteVarUint(id);
+        w.WriteVarUint(1);
+        uint8_t b = v ? 1 : 0;
+        w.WriteBytes(&b, 1);
+        break;
+      }
+      case TVarKind::ByteArray: {
+        auto& block = *static_cast<std::vector<uint8_t>*>(d.storage);
+        w.WriteVarUint(id);
+        w.WriteVarUint(static_cast<uint32_t>(block.size()));
+        w.WriteBlock(block);
+        break;
+      }
+      case TVarKind::String: {
+        auto& text = *static_cast<std::string*>(d.storage);
+        if (d.skipWhenEmpty && text.empty()) continue;
+        w.WriteVarUint(id);
+        w.WriteString(text);
+        break;
+      }
+      case TVarKind::List:
+      case TVarKind::Object: {
+        std::vector<uint8_t> scratch;
+        TChunkWriter nested(scratch, w.Database());
+        if (d.kind == TVarKind::List)
+          static_cast<TCatalog*>(d.storage)->Write(nested);
+        else
+          static_cast<TCatalogBaseItem*>(d.storage)->Write(nested);
+        w.WriteVarUint(id);
+        w.WriteVarUint(static_cast<uint32_t>(scratch.size()));
+        w.WriteBlock(scratch);
+        break;
+      }
+      case TVarKind::None: continue;
+    }
+  }
+}
+
+void TCatalogBaseItem::Write(TChunkWriter& w) {
+  WriteChunks(w);
+  w.WriteVarUint(0);
+}
+
+std::vector<uint8_t> TCatalogBaseItem::ToBytes(const TKesDatabase* database) {
+  std::vector<uint8_t> out;
+  TChunkWriter w(out, database);
+  Write(w);
+  return out;
+}
+
+void TCatalogBaseItem::FromBytes(std::span<const uint8_t> bytes) {
+  TChunkReader r(bytes);
+  Read(r);
+}
+
+void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
+  if (&source == this) return;
+  FromBytes(source.ToBytes());
+}
+
+// ---- TCatalog ----------------------------------------------------------------------------------
+
+std::unique_ptr<TCatalogItem> TCatalog::CreateItem(int32_t id) const {
+  auto item = NewItem(id);
+  item->Reset();
+  return item;
+}
+
+TCatalogItem* TCatalog::FindItem(int32_t id) const {
+  if (items_.empty() || id > items_.back()->Id) return nullptr;
+  // Ids are usually contiguous from 1, so the item sits at id - 1.
+  int64_t guess = int64_t{id} - 1;
+  if (guess >= 0 && guess < static_cast<int64_t>(items_.size()) && items_[guess]->Id == id) return items_[guess].get();
+  auto it = std::lower_bound(items_.begin(), items_.end(), id, [](const auto& item, int32_t v) { return item->Id < v; });
+  return it != items_.end() && (*it)->Id == id ? it->get() : nullptr;
+}
+
+TCatalogItem& TCatalog::GetOrCreateItem(int32_t id) {
+  if (items_.empty() || items_.back()->Id < id) {
+    items_.push_back(CreateItem(id));
+    return *items_.back();
+  }
+  auto it = std::lower_bound(items_.begin(), items_.end(), id, [](const auto& item, int32_t v) { return item->Id < v; });
+  if ((*it)->Id == id) return **it;
+  return **items_.insert(it, CreateItem(id));
+}
+
+TCatalogItem& TCatalog::AppendItem() {
+  int32_t id = items_.empty() ? 1 : items_.back()->Id + 1;
+  items_.push_back(CreateItem(id));
+  return *items_.back();
+}
+
+void TCatalog::Delete(int32_t id) {
+  auto it = std::find_if(items_.begin(), items_.end(), [id](const auto& item) { return item->Id == id; });
+  if (it == items_.end()) return;
+  it = items_.erase(it);
+  for (; it != items_.end(); ++it) --(*it)->Id;
+}
+
+void TCatalog::SetCount(int32_t n) {
+  Clear();
+  items_.reserve(n > 0 ? n : 0);
+  for (int32_t id = 1; id <= n; ++id) items_.push_back(CreateItem(id));
+}
+
+void TCatalog::Read(TChunkReader& r) {
+  Clear();
+  try {
+    // Every item takes at least two bytes (its id and its terminator).
+    uint32_t count = r.ReadCount(2);
+    items_.reserve(count);
+    bool sorted = true;
+    for (uint32_t i = 0; i < count; ++i) {
+      auto id = r.ReadVarInt();
+      auto item = NewItem(id);
+      item->Read(r);
+      if (!items_.empty() && items_.back()->Id >= id) sorted = false;
+      items_.push_back(std::move(item));
+    }
+    if (!sorted) {
+      // Ids out of order or repeated: the list keeps ascending ids and, for a repeated id, the
+      // item read last (which is what reading into the existing item would leave).
+      std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
+      std::vector<std::unique_ptr<TCatalogItem>> unique;
+      unique.reserve(items_.size());
+      for (auto& item : items_) {
+        if (!unique.empty() && unique.back()->Id == item->Id)
+          unique.back() = std::move(item);
+        else
+          unique.push_back(std::move(item));
+      }
+      items_ = std::move(unique);
+    }
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TCatalog::Write(TChunkWriter& w) {
+  w.WriteVarUint(static_cast<uint32_t>(items_.size()));
+  for (auto& item : items_) {
+    w.WriteVarInt(item->Id);
+    item->Write(w);
+  }
+}
+
+void TCatalog::Assign(TCatalog& source) {
+  if (&source == this) return;
+  std::vector<uint8_t> bytes;
+  TChunkWriter w(bytes);
+  source.Write(w);
+  TChunkReader r(bytes);
+  Read(r);
+}

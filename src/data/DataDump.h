@@ -1,0 +1,11 @@
+#pragma once
+// Readable JSON of a database, map tree or map file (the player-data dump command).
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// `fileName` tells a map tree from a map (both carry the same header). Raises the data-file
+// errors on bad input.
+std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileName);

@@ -1,0 +1,59 @@
+#pragma once
+// Builds a whole game folder over the real records, for tests and the demo generator:
+//
+//   TGameBuilder game;
+//   game.AddActor("Aldo", "Hero1");
+//   TKesMap& town = game.AddMap(1, "Town", 20, 15);
+//   TScriptBuilder(game.AddEvent(town, 5, 4, "Elder").Pages[0].Script).Message("Welcome.");
+//   game.SetStart(1, 10, 7);
+//   game.WriteTo(folder);
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "data/LD_Database.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+
+// Appends command lines to a list, in front of its closing end line (code 0) when it has one.
+class TScriptBuilder {
+ public:
+  enum : int32_t { ShowMessage = 10110, MessageLine = 20110 };
+  explicit TScriptBuilder(TKesEventScriptList& list) : list_(list) {}
+  TScriptBuilder& Line(int32_t code, std::string text = {}, std::vector<int32_t> args = {});
+  // One show-message line per message; further lines of `text` (split at '\n') continue it.
+  TScriptBuilder& Message(std::string_view text);
+  // Lines added from now on sit `delta` levels deeper (or shallower).
+  TScriptBuilder& Indent(int delta) { indent_ += delta; return *this; }
+
+ private:
+  TKesEventScriptList& list_;
+  int32_t indent_ = 0;
+};
+
+class TGameBuilder {
+ public:
+  TGameBuilder();
+
+  TKesDatabase& Database() { return database_; }
+  TKesMapTree& Tree() { return tree_; }
+
+  // The first call names the database's default actor 1; later calls append actors.
+  TKesPlayerItem& AddActor(std::string name, std::string characterName = {}, int32_t characterIndex = 0);
+  // A map file and its tree entry under `parent` (0: top level).
+  TKesMap& AddMap(int32_t id, std::string name, int32_t width = 20, int32_t height = 15, int32_t parent = 0);
+  TKesMap& Map(int32_t id) const;
+  // An event with its one default page.
+  TKesEventItem& AddEvent(TKesMap& map, int32_t x, int32_t y, std::string name = {});
+  void SetStart(int32_t mapId, int32_t x, int32_t y) { tree_.Start.Set(TKesMapStartPosition::Party, mapId, x, y); }
+
+  // Velmar.ldb, Velmar.lmt and one Map%.4d.lmu per map; creates the folder.
+  void WriteTo(const std::filesystem::path& folder);
+
+ private:
+  TKesDatabase database_;
+  TKesMapTree tree_;
+  std::map<int32_t, std::unique_ptr<TKesMap>> maps_;
+  bool firstActor_ = true;
+};
