@@ -16,6 +16,9 @@
 #include "app/Startup.h"
 #include "app/IniFile.h"
 #include "battle/LS_Battle.h"
+#include "data/LD_Database.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "gfx/CobaltDraw.h"
 #include "input/MultiInput.h"
 #include "menu/LS_Menu.h"
@@ -40,6 +43,12 @@ std::unique_ptr<TKesScene> CreateGameScene(int id) {
     case sceneGameOver: return std::make_unique<TKesGameOverScene>();
     default: return std::make_unique<TKesDebugScene>();
   }
+}
+// A data file of the game folder in any case; when there is none, the path it should have, so the
+// error names it.
+std::string GameDataFile(const char* name) {
+  std::string path = kes::FindGameFile(name);
+  return path.empty() ? kes::Startup().programFolder + name : path;
 }
 }  // namespace
 
@@ -78,6 +87,16 @@ void TFormKesGameMain::FormShow() {
   input_ = std::make_unique<TMultiInput>(host_);
   Kes().input = input_.get();
 
+  mapTree_ = std::make_unique<TKesMapTree>();
+  map_ = std::make_unique<TKesMap>();
+  Kes().mapTree = mapTree_.get();
+  Kes().map = map_.get();
+  mapTree_->LoadFromFile(GameDataFile(kes::kMapTreeFileName));
+
+  database_ = std::make_unique<TKesDatabase>();
+  Kes().database = database_.get();
+  database_->LoadFromFile(GameDataFile(kes::kDatabaseFileName));
+
   saveData_ = std::make_unique<TKesgSaveData>();
   saveData_->Reset();
   Kes().saveData = saveData_.get();
@@ -106,6 +125,12 @@ void TFormKesGameMain::FormDestroy() {
   Kes().system = nullptr;
   input_.reset();
   Kes().input = nullptr;
+  map_.reset();
+  mapTree_.reset();
+  database_.reset();
+  Kes().map = nullptr;
+  Kes().mapTree = nullptr;
+  Kes().database = nullptr;
 }
 
 void TFormKesGameMain::GameReset() {

@@ -13,6 +13,9 @@ class TCobaltDraw;
 class TMultiInput;
 class TKesgSaveData;
 class TKesScene;
+class TKesDatabase;
+class TKesMapTree;
+class TKesMap;
 
 class TFormKesGameMain {
  public:
@@ -42,6 +45,9 @@ class TFormKesGameMain {
   const kes::TLaunchOptions& options_;
   std::unique_ptr<TCobaltDraw> draw_;
   std::unique_ptr<TMultiInput> input_;
+  std::unique_ptr<TKesMapTree> mapTree_;
+  std::unique_ptr<TKesMap> map_;
+  std::unique_ptr<TKesDatabase> database_;
   std::unique_ptr<TKesgSaveData> saveData_;
   std::array<std::unique_ptr<TKesScene>, 9> scenes_;
   SceneFactory sceneFactory_;

@@ -9,12 +9,18 @@ class TMultiInput;
 class TKesgSaveData;
 class TKesgSystem;
 class TKesScene;
+class TKesDatabase;
+class TKesMapTree;
+class TKesMap;
 
 struct TKesRuntime {
   TCobaltDraw* draw = nullptr;
   TMultiInput* input = nullptr;
   TKesgSaveData* saveData = nullptr;
   TKesgSystem* system = nullptr;
+  TKesDatabase* database = nullptr;
+  TKesMapTree* mapTree = nullptr;
+  TKesMap* map = nullptr;
   std::array<TKesScene*, 9> scenes{};
 };
 

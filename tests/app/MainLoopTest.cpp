@@ -6,6 +6,7 @@
 #include "app/KesRuntime.h"
 #include "app/KesScene.h"
 #include "app/Startup.h"
+#include "data/GameBuilder.h"
 #include "gfx/CobaltDraw.h"
 #include "support/TestHost.h"
 #include "world/LGD_System.h"
@@ -40,7 +41,11 @@ struct MainLoop : ::testing::Test {
     config.frames = frames;
     host = std::make_unique<TestHost>(std::move(config));
     kes::Startup() = kes::TStartupSettings();
-    kes::Startup().programFolder = std::filesystem::temp_directory_path().string() + "/";
+    const auto folder = std::filesystem::temp_directory_path() / ("mainloop-" + std::to_string(::getpid()));
+    TGameBuilder game;
+    game.AddMap(1, "Field");
+    game.WriteTo(folder);
+    kes::Startup().programFolder = folder.string() + "/";
     form = std::make_unique<TFormKesGameMain>(*host, options);
     form->SetSceneFactory([&](int id) {
       auto scene = std::make_unique<ScriptedScene>();

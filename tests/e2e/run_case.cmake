@@ -1,13 +1,13 @@
-# Runs one end-to-end case: copies its game folder, runs the player headless with the case's ARGS
+# Runs one end-to-end case: writes its game folder (the e2e-games recipe GAME), runs the player headless with the case's ARGS
 # (and input.txt when present), checks the exit code (EXPECTED_EXIT) and, when set, a line of
 # stderr (EXPECTED_STDERR), and compares the dump with expected.json (unless NO_DUMP). On a mismatch
 # the actual dump is left beside the expected one as actual.json.
 # Regenerate expectations after a deliberate change: REGENERATE=1 ctest -R e2e
 include(${CASE_DIR}/case.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR}/game)
-if(EXISTS ${CASE_DIR}/game)
-  file(COPY ${CASE_DIR}/game/ DESTINATION ${WORK_DIR}/game)
+execute_process(COMMAND ${GAME_TOOL} ${GAME} ${WORK_DIR}/game RESULT_VARIABLE made ERROR_VARIABLE made_err)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "e2e-games ${GAME} failed: ${made_err}")
 endif()
 # A settings store of the case's own: nothing registered unless the case registers it.
 set(ENV{XDG_CONFIG_HOME} ${WORK_DIR}/config)
@@ -31,6 +31,9 @@ if(NO_DUMP)
   if(EXISTS ${WORK_DIR}/dump.json)
     message(FATAL_ERROR "a dump was written")
   endif()
+  return()
+endif()
+if(IGNORE_DUMP)
   return()
 endif()
 file(READ ${WORK_DIR}/dump.json actual)

@@ -1,3 +1,4 @@
+set(GAME minimal)
 # A battle test whose troop argument is not a number ends the run with the game's error message.
 set(ARGS --frames 100 --seed 1 BattleTest "" Window x 0 0 0)
 set(EXPECTED_EXIT 1)

@@ -1,3 +1,4 @@
+set(GAME no-package)
 # A game folder without "FullPackageFlag" and no asset package registered: the start-up message,
 # exit code 0, no game run.
 set(ARGS --frames 10)

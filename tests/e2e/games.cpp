@@ -1,0 +1,56 @@
+// e2e-games NAME FOLDER: writes the game folder of an end-to-end case with the project's own data
+// writers. Each case names its recipe in case.cmake (set(GAME NAME)).
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "data/GameBuilder.h"
+
+namespace {
+
+void WriteIni(const std::filesystem::path& folder, bool fullPackage) {
+  std::ofstream ini(folder / "Velmar.ini", std::ios::binary);
+  ini << "[Velmar]\r\n" << (fullPackage ? "FullPackageFlag=1\r\n" : "") << "GameTitle=End to End\r\n";
+}
+
+// One actor, one small map, a start position: enough for every scene to come up.
+void Minimal(const std::filesystem::path& folder) {
+  TGameBuilder game;
+  game.AddActor("Aldo", "Hero1");
+  game.AddMap(1, "Field", 20, 15);
+  game.SetStart(1, 10, 7);
+  game.WriteTo(folder);
+  WriteIni(folder, true);
+}
+
+const std::map<std::string, std::function<void(const std::filesystem::path&)>> kRecipes = {
+    {"minimal", Minimal},
+    {"no-package", [](const std::filesystem::path& folder) {
+       std::filesystem::create_directories(folder);
+       WriteIni(folder, false);
+     }},
+    {"no-database", [](const std::filesystem::path& folder) {
+       Minimal(folder);
+       std::filesystem::remove(folder / "Velmar.ldb");
+     }},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || !kRecipes.count(argv[1])) {
+    std::fprintf(stderr, "usage: e2e-games NAME FOLDER (names:");
+    for (const auto& [name, _] : kRecipes) std::fprintf(stderr, " %s", name.c_str());
+    std::fprintf(stderr, ")\n");
+    return 2;
+  }
+  try {
+    kRecipes.at(argv[1])(argv[2]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "e2e-games: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
