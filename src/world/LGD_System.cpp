@@ -1,5 +1,15 @@
 #include "world/LGD_System.h"
 
+#include "app/KesRuntime.h"
+#include "data/LD_Database.h"
+
+namespace {
+const TKesSystem& DatabaseSystem() {
+  static const TKesSystem defaults;
+  return Kes().database ? Kes().database->System : defaults;
+}
+}  // namespace
+
 void TKesgSystem::Reset() { *this = TKesgSystem(); }
 
 int TKesgSystem::GetSwitch(int id) const {
@@ -20,4 +30,56 @@ void TKesgSystem::SetVariable(int id, int32_t value) {
   if (id < 1) return;
   if (id > VariableCount()) Variables.resize(id, 0);
   Variables[id - 1] = value;
+}
+
+const TKesMusic& TKesgSystem::GetMusic(TKesSystem::MusicSlot slot) const {
+  return MusicOverride[slot].Name.empty() ? DatabaseSystem().Music[slot] : MusicOverride[slot];
+}
+
+void TKesgSystem::SetMusic(TKesSystem::MusicSlot slot, const TKesMusic& music) {
+  if (music == DatabaseSystem().Music[slot]) MusicOverride[slot].Name.clear();
+  else MusicOverride[slot].CopyFrom(music);
+}
+
+const TKesSound& TKesgSystem::GetSound(TKesSystem::SoundSlot slot) const {
+  return SoundOverride[slot].Name.empty() ? DatabaseSystem().Sound[slot] : SoundOverride[slot];
+}
+
+void TKesgSystem::SetSound(TKesSystem::SoundSlot slot, const TKesSound& sound) {
+  if (sound == DatabaseSystem().Sound[slot]) SoundOverride[slot].Name.clear();
+  else SoundOverride[slot].CopyFrom(sound);
+}
+
+int TKesgSystem::GetTransition(TKesSystem::TransitionSlot slot) const {
+  return TransitionOverride[slot] == kDatabaseTransition ? DatabaseSystem().Transition[slot] : TransitionOverride[slot];
+}
+
+void TKesgSystem::SetTransition(TKesSystem::TransitionSlot slot, int type) {
+  TransitionOverride[slot] =
+      type == DatabaseSystem().Transition[slot] ? kDatabaseTransition : static_cast<uint8_t>(type);
+}
+
+std::string TKesgSystem::EffectiveSystemGraphicName() const {
+  return SystemGraphicName.empty() ? DatabaseSystem().SystemGraphic : SystemGraphicName;
+}
+
+int TKesgSystem::EffectiveWallpaperMode() const {
+  return SystemGraphicName.empty() ? DatabaseSystem().WindowTiled : WallpaperMode;
+}
+
+int TKesgSystem::EffectiveFontChoice() const {
+  return SystemGraphicName.empty() ? DatabaseSystem().MessageFont : FontChoice;
+}
+
+void TKesgSystem::SetSystemGraphic(const std::string& name, int wallpaper, int font) {
+  const TKesSystem& db = DatabaseSystem();
+  if (name == db.SystemGraphic && wallpaper == db.WindowTiled && font == db.MessageFont) {
+    SystemGraphicName.clear();
+    WallpaperMode = 0;
+    FontChoice = 0;
+  } else {
+    SystemGraphicName = name;
+    WallpaperMode = wallpaper;
+    FontChoice = font;
+  }
 }

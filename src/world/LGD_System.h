@@ -3,11 +3,21 @@
 // scene id the main loop dispatches on, the frame counter, switches and variables, message options,
 // permissions and the save counter.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "data/LD_System.h"
+
 class TKesgSystem {
+  template <typename T, size_t N>
+  static std::array<T, N> EmptyOverrides() {
+    std::array<T, N> a;
+    for (T& item : a) item.Name.clear();
+    return a;
+  }
+
  public:
   virtual ~TKesgSystem() = default;
 
@@ -20,6 +30,21 @@ class TKesgSystem {
   void SetSwitch(int id, int value);
   int32_t GetVariable(int id) const;
   void SetVariable(int id, int32_t value);
+  // Effective settings: the override when one is set, else the database's. Setting a value equal
+  // to the database's clears the override, so a save keeps only real changes and a later change of
+  // the database still shows.
+  const TKesMusic& GetMusic(TKesSystem::MusicSlot slot) const;
+  void SetMusic(TKesSystem::MusicSlot slot, const TKesMusic& music);
+  const TKesSound& GetSound(TKesSystem::SoundSlot slot) const;
+  void SetSound(TKesSystem::SoundSlot slot, const TKesSound& sound);
+  int GetTransition(TKesSystem::TransitionSlot slot) const;
+  void SetTransition(TKesSystem::TransitionSlot slot, int type);
+  // The window skin: name (empty = the database's), wallpaper mode and font choice.
+  std::string EffectiveSystemGraphicName() const;
+  int EffectiveWallpaperMode() const;
+  int EffectiveFontChoice() const;
+  void SetSystemGraphic(const std::string& name, int wallpaper, int font);
+
   // A face is shown only with a message that comes from an event command.
   bool HasFace() const { return !FaceName.empty() && EventMessage; }
   int SwitchCount() const { return static_cast<int>(Switches.size()); }
@@ -42,6 +67,14 @@ class TKesgSystem {
   int FaceFlipped = 0;
   bool EventMessage = false;
   bool MusicStopped = false;
+  TKesMusic CurrentMusic;
+  TKesMusic VehicleReturnMusic;
+  TKesMusic BattleReturnMusic;
+  TKesMusic MemorizedMusic;
+  std::array<TKesMusic, 8> MusicOverride = EmptyOverrides<TKesMusic, 8>();
+  std::array<TKesSound, 12> SoundOverride = EmptyOverrides<TKesSound, 12>();
+  static constexpr uint8_t kDatabaseTransition = 255;
+  std::array<uint8_t, 6> TransitionOverride = {255, 255, 255, 255, 255, 255};
   bool TeleportAllowed = true;
   bool EscapeAllowed = true;
   bool SaveAllowed = true;

@@ -43,3 +43,59 @@ TEST(SystemState, ResetRestoresNewGameValues) {
   EXPECT_TRUE(s.SaveAllowed);
   EXPECT_EQ(s.LastSaveSlot, 1);
 }
+
+#include "app/KesRuntime.h"
+#include "data/LD_Database.h"
+
+namespace {
+struct Effective : ::testing::Test {
+  TKesDatabase db;
+  TKesgSystem s;
+  void SetUp() override {
+    db.System.Music[TKesSystem::BattleMusic].Name = "Battle1";
+    db.System.Sound[TKesSystem::CursorSound].Name = "Cursor1";
+    db.System.Transition[TKesSystem::TeleportErase] = 4;
+    db.System.SystemGraphic = "System";
+    Kes().database = &db;
+    s.Reset();
+  }
+  void TearDown() override { Kes().database = nullptr; }
+};
+}  // namespace
+
+TEST_F(Effective, MusicEqualToTheDatabasesClearsTheOverride) {
+  EXPECT_EQ(s.GetMusic(TKesSystem::BattleMusic).Name, "Battle1");
+  TKesMusic m = db.System.Music[TKesSystem::BattleMusic];
+  m.Tempo = 120;
+  s.SetMusic(TKesSystem::BattleMusic, m);
+  EXPECT_EQ(s.GetMusic(TKesSystem::BattleMusic).Tempo, 120);
+  m.Tempo = db.System.Music[TKesSystem::BattleMusic].Tempo;
+  s.SetMusic(TKesSystem::BattleMusic, m);
+  EXPECT_TRUE(s.MusicOverride[TKesSystem::BattleMusic].Name.empty());
+  db.System.Music[TKesSystem::BattleMusic].Name = "Battle2";  // a later database change shows
+  EXPECT_EQ(s.GetMusic(TKesSystem::BattleMusic).Name, "Battle2");
+  EXPECT_EQ(s.CurrentMusic.Name, "(OFF)");
+}
+
+TEST_F(Effective, SoundsTransitionsAndSkinFollowTheSameRule) {
+  TKesSound other = db.System.Sound[TKesSystem::CursorSound];
+  other.Name = "Cursor2";
+  s.SetSound(TKesSystem::CursorSound, other);
+  EXPECT_EQ(s.GetSound(TKesSystem::CursorSound).Name, "Cursor2");
+  s.SetSound(TKesSystem::CursorSound, db.System.Sound[TKesSystem::CursorSound]);
+  EXPECT_TRUE(s.SoundOverride[TKesSystem::CursorSound].Name.empty());
+
+  EXPECT_EQ(s.GetTransition(TKesSystem::TeleportErase), 4);
+  s.SetTransition(TKesSystem::TeleportErase, 7);
+  EXPECT_EQ(s.GetTransition(TKesSystem::TeleportErase), 7);
+  s.SetTransition(TKesSystem::TeleportErase, 4);
+  EXPECT_EQ(s.GetTransition(TKesSystem::TeleportErase), 4);
+  EXPECT_EQ(s.TransitionOverride[TKesSystem::TeleportErase], 255);
+
+  s.SetSystemGraphic("Blue", 1, 0);
+  EXPECT_EQ(s.EffectiveSystemGraphicName(), "Blue");
+  EXPECT_EQ(s.EffectiveWallpaperMode(), 1);
+  s.SetSystemGraphic("System", db.System.WindowTiled, db.System.MessageFont);
+  EXPECT_TRUE(s.SystemGraphicName.empty());
+  EXPECT_EQ(s.EffectiveSystemGraphicName(), "System");
+}
