@@ -10,7 +10,35 @@ const TKesSystem& DatabaseSystem() {
 }
 }  // namespace
 
-void TKesgSystem::Reset() { *this = TKesgSystem(); }
+void TKesgSystem::Reset() {
+  SceneId = 0;
+  FrameCount = 0;
+  SystemGraphicName.clear();
+  WallpaperMode = 0;
+  FontChoice = 0;
+  Switches.clear();
+  Variables.clear();
+  MessageTransparent = 0;
+  MessagePosition = 2;
+  MessageAutoPosition = 1;
+  MoveDuringEvents = 0;
+  FaceName.clear();
+  FaceIndex = 0;
+  FaceRight = 0;
+  FaceFlipped = 0;
+  EventMessage = false;
+  MusicStopped = false;
+  for (TKesMusic* m : {&CurrentMusic, &VehicleReturnMusic, &BattleReturnMusic, &MemorizedMusic}) m->Reset();
+  for (TKesMusic& m : MusicOverride) m.Name.clear();
+  for (TKesSound& m : SoundOverride) m.Name.clear();
+  TransitionOverride.fill(kDatabaseTransition);
+  TeleportAllowed = EscapeAllowed = SaveAllowed = MenuAllowed = true;
+  BattleBackName.clear();
+  BattleBackTerrain = 0;
+  SaveCount = 0;
+  LastSaveSlot = 1;
+  BattleWaitOption = 0;
+}
 
 int TKesgSystem::GetSwitch(int id) const {
   return id >= 1 && id <= SwitchCount() ? Switches[id - 1] : 0;

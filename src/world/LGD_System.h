@@ -11,15 +11,11 @@
 #include "data/LD_System.h"
 
 class TKesgSystem {
-  template <typename T, size_t N>
-  static std::array<T, N> EmptyOverrides() {
-    std::array<T, N> a;
-    for (T& item : a) item.Name.clear();
-    return a;
-  }
-
  public:
+  TKesgSystem() { Reset(); }
   virtual ~TKesgSystem() = default;
+  TKesgSystem(const TKesgSystem&) = delete;
+  TKesgSystem& operator=(const TKesgSystem&) = delete;
 
   // A new game.
   virtual void Reset();
@@ -71,8 +67,8 @@ class TKesgSystem {
   TKesMusic VehicleReturnMusic;
   TKesMusic BattleReturnMusic;
   TKesMusic MemorizedMusic;
-  std::array<TKesMusic, 8> MusicOverride = EmptyOverrides<TKesMusic, 8>();
-  std::array<TKesSound, 12> SoundOverride = EmptyOverrides<TKesSound, 12>();
+  std::array<TKesMusic, 8> MusicOverride;  // an empty name: the database's
+  std::array<TKesSound, 12> SoundOverride;
   static constexpr uint8_t kDatabaseTransition = 255;
   std::array<uint8_t, 6> TransitionOverride = {255, 255, 255, 255, 255, 255};
   bool TeleportAllowed = true;

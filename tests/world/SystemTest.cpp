@@ -65,7 +65,8 @@ struct Effective : ::testing::Test {
 
 TEST_F(Effective, MusicEqualToTheDatabasesClearsTheOverride) {
   EXPECT_EQ(s.GetMusic(TKesSystem::BattleMusic).Name, "Battle1");
-  TKesMusic m = db.System.Music[TKesSystem::BattleMusic];
+  TKesMusic m;
+  m.CopyFrom(db.System.Music[TKesSystem::BattleMusic]);
   m.Tempo = 120;
   s.SetMusic(TKesSystem::BattleMusic, m);
   EXPECT_EQ(s.GetMusic(TKesSystem::BattleMusic).Tempo, 120);
@@ -78,7 +79,8 @@ TEST_F(Effective, MusicEqualToTheDatabasesClearsTheOverride) {
 }
 
 TEST_F(Effective, SoundsTransitionsAndSkinFollowTheSameRule) {
-  TKesSound other = db.System.Sound[TKesSystem::CursorSound];
+  TKesSound other;
+  other.CopyFrom(db.System.Sound[TKesSystem::CursorSound]);
   other.Name = "Cursor2";
   s.SetSound(TKesSystem::CursorSound, other);
   EXPECT_EQ(s.GetSound(TKesSystem::CursorSound).Name, "Cursor2");
