@@ -418,12 +418,18 @@ void TMidiPlayer::TimerStep() {
       position_ += static_cast<uint16_t>(accumulator_ / divisor_);
       accumulator_ %= divisor_;
       if ((fadingIn_ || fadingOut_) && now - lastVolumeUpdate_ >= 100) SendVolumes(now);
+      bool wrapped = false;
       for (;;) {
         if (index_ >= events_.Count()) {
           if (loopTick_ >= songEndTick_) {
             endedOrLooped_ = true;
             break;
           }
+          // Ticks that overflowed 32 bits can leave the list out of order, so that everything from
+          // the loop point on is due again at once; one pass per step keeps such a song from
+          // spinning the timer forever.
+          if (wrapped) break;
+          wrapped = true;
           index_ = loopIndex_;
           position_ = events_.Get(index_)->tick;
           accumulator_ = 0;

@@ -295,6 +295,19 @@ TEST_F(MidiPlayerTest, BadHeadersRaiseAndBadEventsLeaveAnEmptySong) {
   }
 }
 
+TEST_F(MidiPlayerTest, TicksThatOverflowCannotSpinTheTimer) {
+  // The note's tick is near 2^32 and the end's wraps to 16: after the first loop every event is due
+  // again at once. Each step must still end.
+  MidiTrackBytes t;
+  t.Event(0xFFFFFFF0u, {0x90, 60, 100}).End(0x20);
+  Load(480, {t});
+  EXPECT_EQ(player.SongEndTick(), 16u);
+  player.PlayMidi();
+  engine.Advance(500);
+  EXPECT_TRUE(player.EndedOrLooped());
+  EXPECT_LE(Count(Msg(0x90, 60, 100)), 500);
+}
+
 TEST_F(MidiPlayerTest, EventListIsCappedAtOneHundredThousand) {
   for (int total : {100000, 100001}) {
     MidiTrackBytes t;
