@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "audio/AudioMixer.h"
+#include "platform/AudioDevice.h"
 
 namespace platform {
-class AudioDevice;
 class AudioServices;
 class Host;
 class MidiSynth;

@@ -32,6 +32,9 @@ class Mp3Decoder {
 
 struct AudioServiceOptions {
   std::string soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+  // A synthesiser that takes every message and renders silence: for headless runs, where nobody
+  // listens, the sequencer's timing and loops stay exact at none of the synthesis cost.
+  bool silentMidi = false;
 };
 
 class AudioServices {
