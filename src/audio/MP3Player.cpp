@@ -60,23 +60,15 @@ bool TMP3Player::ReachedEnd() {
   return reachedEnd_;
 }
 
-void TMP3Player::FadeInMp3(int ms) {
-  if (!fadingIn_) {
-    fadingIn_ = ms > 0;
-    fadingOut_ = false;
-    fadeTime_ = ms;
-    fadeLevel_ = ms > 0 ? 0 : 100;
-    fadeStart_ = engine_.NowMs();
-  }
-  UpdateMp3();
-}
+void TMP3Player::FadeInMp3(int ms) { StartFade(true, ms); }
+void TMP3Player::FadeOutMp3(int ms) { StartFade(false, ms); }
 
-void TMP3Player::FadeOutMp3(int ms) {
-  if (!fadingOut_) {
-    fadingOut_ = ms > 0;
-    fadingIn_ = false;
+void TMP3Player::StartFade(bool in, int ms) {
+  if (!(in ? fadingIn_ : fadingOut_)) {
+    fadingIn_ = in && ms > 0;
+    fadingOut_ = !in && ms > 0;
     fadeTime_ = ms;
-    fadeLevel_ = ms > 0 ? 100 : 0;
+    fadeLevel_ = in == (ms > 0) ? 0 : 100;
     fadeStart_ = engine_.NowMs();
   }
   UpdateMp3();

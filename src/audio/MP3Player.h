@@ -40,6 +40,7 @@ class TMP3Player {
 
  private:
   void ApplyGain();
+  void StartFade(bool in, int ms);
   void ApplyRate();
 
   AudioEngine& engine_;

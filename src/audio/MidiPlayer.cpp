@@ -487,37 +487,22 @@ void TMidiPlayer::ApplyTempoOnMain(uint64_t generation, uint32_t tempo) {
   RecomputeDivisor();
 }
 
-bool TMidiPlayer::Playing() {
+template <typename T>
+T TMidiPlayer::Read(const T& field) {
   std::lock_guard lock(mutex_);
-  return playing_;
+  return field;
 }
-bool TMidiPlayer::EndedOrLooped() {
-  std::lock_guard lock(mutex_);
-  return endedOrLooped_;
-}
-int64_t TMidiPlayer::Position() {
-  std::lock_guard lock(mutex_);
-  return position_;
-}
+
+bool TMidiPlayer::Playing() { return Read(playing_); }
+bool TMidiPlayer::EndedOrLooped() { return Read(endedOrLooped_); }
+int64_t TMidiPlayer::Position() { return Read(position_); }
 size_t TMidiPlayer::EventCount() {
   std::lock_guard lock(mutex_);
   return events_.Count();
 }
-uint32_t TMidiPlayer::LoopTick() {
-  std::lock_guard lock(mutex_);
-  return loopTick_;
-}
-uint32_t TMidiPlayer::SongEndTick() {
-  std::lock_guard lock(mutex_);
-  return songEndTick_;
-}
-int64_t TMidiPlayer::TickDivisor() {
-  std::lock_guard lock(mutex_);
-  return divisor_;
-}
-int TMidiPlayer::FadeLevel() {
-  std::lock_guard lock(mutex_);
-  return fadeLevel_;
-}
+uint32_t TMidiPlayer::LoopTick() { return Read(loopTick_); }
+uint32_t TMidiPlayer::SongEndTick() { return Read(songEndTick_); }
+int64_t TMidiPlayer::TickDivisor() { return Read(divisor_); }
+int TMidiPlayer::FadeLevel() { return Read(fadeLevel_); }
 
 }  // namespace audio

@@ -101,6 +101,8 @@ class TMidiPlayer {
   void SendSysExOnMain(uint64_t generation, int index);
   void ApplyTempoOnMain(uint64_t generation, uint32_t tempo);
   void RecomputeDivisorOnMain();
+  template <typename T>
+  T Read(const T& field);
 
   AudioEngine& engine_;
   platform::MidiOutput* output_;

@@ -92,28 +92,18 @@ void TWaveBuffer::StopWave() {
   for (int v : mixerVoice_) engine_.Mixer().Stop(v);
 }
 
-void TWaveBuffer::FadeInWave(int ms) {
-  if (!voices_[0].fadingIn) {
-    int64_t now = engine_.NowMs();
-    ForVoices(-1, [&](int, VoiceState& s) {
-      s.fadingIn = ms > 0;
-      s.fadingOut = false;
-      s.fadeTime = ms;
-      s.fadeLevel = ms > 0 ? 0 : 100;
-      s.fadeStart = now;
-    });
-  }
-  UpdateWave();
-}
+void TWaveBuffer::FadeInWave(int ms) { StartFade(true, ms); }
+void TWaveBuffer::FadeOutWave(int ms) { StartFade(false, ms); }
 
-void TWaveBuffer::FadeOutWave(int ms) {
-  if (!voices_[0].fadingOut) {
+// A fade already running in the same direction is left alone; time 0 jumps to the end level.
+void TWaveBuffer::StartFade(bool in, int ms) {
+  if (!(in ? voices_[0].fadingIn : voices_[0].fadingOut)) {
     int64_t now = engine_.NowMs();
     ForVoices(-1, [&](int, VoiceState& s) {
-      s.fadingOut = ms > 0;
-      s.fadingIn = false;
+      s.fadingIn = in && ms > 0;
+      s.fadingOut = !in && ms > 0;
       s.fadeTime = ms;
-      s.fadeLevel = ms > 0 ? 100 : 0;
+      s.fadeLevel = in == (ms > 0) ? 0 : 100;
       s.fadeStart = now;
     });
   }

@@ -58,6 +58,7 @@ class TWaveBuffer {
   template <typename F>
   void ForVoices(int voice, F f);
   void ApplyGain(int voice);
+  void StartFade(bool in, int ms);
 
   AudioEngine& engine_;
   std::array<int, kVoices> mixerVoice_{};
