@@ -105,8 +105,8 @@ void RenderOneSecond(benchmark::State& state, bool withSong) {
 void BM_MixerDenseSongAndSixteenSounds(benchmark::State& state) { RenderOneSecond(state, true); }
 void BM_MixerSixteenSoundsOnly(benchmark::State& state) { RenderOneSecond(state, false); }
 
-BENCHMARK(BM_MixerDenseSongAndSixteenSounds)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MixerSixteenSoundsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MixerDenseSongAndSixteenSounds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerSixteenSoundsOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
