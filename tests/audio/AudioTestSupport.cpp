@@ -75,9 +75,18 @@ std::vector<uint8_t> PcmWaveFile(int channels, int rate, int bits, const std::ve
 }
 
 std::filesystem::path TempDir() {
-  auto dir = std::filesystem::temp_directory_path() / ("player-audio-tests-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  return dir;
+  // One folder per test process, removed when the process ends.
+  struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("player-audio-tests-" + std::to_string(getpid()));
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static Folder folder;
+  std::filesystem::create_directories(folder.path);
+  return folder.path;
 }
 
 std::filesystem::path WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {

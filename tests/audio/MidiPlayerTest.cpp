@@ -213,7 +213,8 @@ TEST_F(MidiPlayerTest, DivisorIsTheClosestSixteenBitProduct) {
     int64_t divisor;
   };
   // 65537 is prime: 2 x 32768 leaves the smallest remainder. 10,000,000 needs a factor above 128.
-  for (Case c : {Case{65537, 65536}, Case{500000, 500000}, Case{10000000, 9999360}, Case{50, 50}}) {
+  // A tempo of 0 would divide by zero; it plays as fast as a divisor can go.
+  for (Case c : {Case{65537, 65536}, Case{500000, 500000}, Case{10000000, 9999360}, Case{50, 50}, Case{0, 1}}) {
     MidiTrackBytes t;
     t.Tempo(0, c.tempo).Event(0, {0x90, 60, 100}).End(480);
     Load(480, {t});
