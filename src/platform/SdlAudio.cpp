@@ -51,7 +51,8 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(int sampleRate) {
   want.freq = sampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = 1024;
+  // About 11 ms: MIDI messages take effect at block starts, so the block bounds their jitter.
+  want.samples = 512;
   want.callback = &SdlAudioDevice::Callback;
   want.userdata = device.get();
   // No changes allowed: SDL converts whatever the hardware wants from our fixed format.
