@@ -15,6 +15,8 @@
 #include "app/LS_Title.h"
 #include "app/Startup.h"
 #include "app/IniFile.h"
+#include "audio/AudioEngine.h"
+#include "audio/Harmony.h"
 #include "battle/LS_Battle.h"
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
@@ -79,7 +81,31 @@ void TFormKesGameMain::FormCreate() {
   host_.SetTitle(s.gameTitle);
 }
 
+void TFormKesGameMain::StartAudio() {
+  // Without sound the game runs silent: every failure here is swallowed.
+  try {
+    platform::AudioServiceOptions audioOptions;
+    std::string soundFont = options_.soundFont.empty() ? kes::ReadUserSetting("SoundFont") : options_.soundFont;
+    if (!soundFont.empty()) audioOptions.soundFont = soundFont;
+    audioServices_ = host_.OpenAudioServices(audioOptions);
+    audioEngine_ = std::make_unique<audio::AudioEngine>(*audioServices_, host_,
+                                                         host_.OpenAudioDevice(audio::AudioEngine::kSampleRate));
+    HarmonyCreate(*audioEngine_);
+    HarmonyInitMidi();
+    HarmonyInitWave();
+  } catch (const std::exception&) {
+    FreeAudio();
+  }
+}
+
+void TFormKesGameMain::FreeAudio() {
+  HarmonyFree();
+  audioEngine_.reset();
+  audioServices_.reset();
+}
+
 void TFormKesGameMain::FormShow() {
+  StartAudio();
   const uint64_t seed = options_.seed ? *options_.seed
                                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   kes::SeedRandom(seed);
@@ -115,9 +141,11 @@ void TFormKesGameMain::FormCloseQuery() {
     draw_->Present();
   }
   draw_->Close();
+  FreeAudio();
 }
 
 void TFormKesGameMain::FormDestroy() {
+  FreeAudio();
   for (auto& scene : scenes_) scene.reset();
   Kes().scenes = {};
   saveData_.reset();
@@ -134,6 +162,8 @@ void TFormKesGameMain::FormDestroy() {
 }
 
 void TFormKesGameMain::GameReset() {
+  HarmonyStopMusic();
+  HarmonyStopSounds();
   TCobaltBoard& board = draw_->Board();
   board.Clear();
   board.SetBrightness(0);

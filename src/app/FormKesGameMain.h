@@ -16,6 +16,12 @@ class TKesScene;
 class TKesDatabase;
 class TKesMapTree;
 class TKesMap;
+namespace audio {
+class AudioEngine;
+}
+namespace platform {
+class AudioServices;
+}
 
 class TFormKesGameMain {
  public:
@@ -40,10 +46,14 @@ class TFormKesGameMain {
 
  private:
   void BattleTestSetUp();
+  void StartAudio();
+  void FreeAudio();
 
   platform::Host& host_;
   const kes::TLaunchOptions& options_;
   std::unique_ptr<TCobaltDraw> draw_;
+  std::unique_ptr<platform::AudioServices> audioServices_;
+  std::unique_ptr<audio::AudioEngine> audioEngine_;
   std::unique_ptr<TMultiInput> input_;
   std::unique_ptr<TKesMapTree> mapTree_;
   std::unique_ptr<TKesMap> map_;

@@ -57,6 +57,10 @@ void ApplyGameArguments(TStartupSettings& s, std::vector<std::string> arguments)
 
 void SetSettingsStore(platform::SettingsStore* store) { g_settingsStore = store; }
 
+std::string ReadUserSetting(const std::string& name) {
+  return g_settingsStore ? g_settingsStore->Read(name) : std::string();
+}
+
 std::string GetPackageFolder() {
   std::string folder = g_settingsStore ? g_settingsStore->Read(kRegistryPackageValue) : std::string();
   if (folder.empty()) {

@@ -52,6 +52,9 @@ inline constexpr const char* kIniSection = "Velmar";
 // package lookup is used.
 void SetSettingsStore(platform::SettingsStore* store);
 
+// A value of the per-user settings store (empty when missing or when no store is set).
+std::string ReadUserSetting(const std::string& name);
+
 // The shared asset package folder (ending in a separator), or empty. Reads the store on every call;
 // an "RUR" folder beside the game is remembered in the store when nothing is registered.
 std::string GetPackageFolder();

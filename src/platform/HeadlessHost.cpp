@@ -114,3 +114,13 @@ void HeadlessHost::ShowMessageBox(const std::string&, const std::string& text) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+std::unique_ptr<AudioServices> HeadlessHost::OpenAudioServices(const AudioServiceOptions& options) {
+  AudioServiceOptions silent = options;
+  silent.silentMidi = true;
+  return CreateAudioServices(silent);
+}
+
+}  // namespace platform

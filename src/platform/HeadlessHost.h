@@ -46,6 +46,9 @@ class HeadlessHost : public Host {
   void OnWaitEnter(const uint16_t* pixels, int pitchBytes, int w, int h) override;
   bool OnWaitReturn() override;
   void ShowMessageBox(const std::string& title, const std::string& text) override;
+  // Nobody listens: MIDI keeps its exact timing and loops but is not synthesised.
+  std::unique_ptr<AudioServices> OpenAudioServices(const AudioServiceOptions& options) override;
+  std::unique_ptr<AudioDevice> OpenAudioDevice(int) override { return nullptr; }
 
   long CurrentSlot() const { return slot_; }
   long Presents() const { return presents_; }

@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/AudioDevice.h"
+#include "platform/AudioServices.h"
+
 namespace platform {
 
 // Physical keys the game can see. Position-based (a scancode), so the default key map works on any
@@ -99,6 +102,11 @@ class Host {
   // OnWaitReturn returns false when the run must end now (the headless frame limit).
   virtual void OnWaitEnter(const uint16_t* pixels, int pitchBytes, int w, int h) = 0;
   virtual bool OnWaitReturn() = 0;
+
+  // ---- Sound. The media services (MIDI synthesiser, MP3 decoder) and the output device; the device
+  // is null where the host has none (headless, or a machine without sound).
+  virtual std::unique_ptr<AudioServices> OpenAudioServices(const AudioServiceOptions& options) = 0;
+  virtual std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate) = 0;
 
   // ---- Shell.
   virtual void ShowMessageBox(const std::string& title, const std::string& text) = 0;

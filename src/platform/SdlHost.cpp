@@ -260,6 +260,11 @@ class SdlHost : public Host {
 
   void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
 
+  std::unique_ptr<AudioServices> OpenAudioServices(const AudioServiceOptions& options) override {
+    return CreateAudioServices(options);
+  }
+  std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate) override { return OpenSdlAudioDevice(sampleRate); }
+
   void OnWaitEnter(const uint16_t*, int, int, int) override {}
 
   bool OnWaitReturn() override { return !(config_.frames && ++slots_ >= *config_.frames); }

@@ -1,16 +1,42 @@
 #include "world/LGD_System.h"
 
 #include "app/KesRuntime.h"
+#include "app/Startup.h"
+#include "audio/SystemAudio.h"
 #include "data/LD_Database.h"
+#include "gfx/CobaltDraw.h"
 
 namespace {
 const TKesSystem& DatabaseSystem() {
   static const TKesSystem defaults;
   return Kes().database ? Kes().database->System : defaults;
 }
+std::string FindMusicFile(const std::string& name) {
+  return kes::FindResourceFile(name, "Music", kes::MusicExtensions);
+}
+
+// Sounds are looked up without raising: a missing file plays nothing.
+std::string FindSoundFile(const std::string& name) {
+  std::string found = kes::FindResourceFile(name, "Sound", kes::SoundExtensions);
+  return found == name ? std::string() : found;
+}
+
+audio::SoundRequest SoundRequestOf(const TKesSound& sound) {
+  return {sound.Name, sound.Volume, sound.Tempo, sound.Balance};
+}
+
+bool IsMenuSound(TKesSystem::SoundSlot slot) {
+  return slot == TKesSystem::CursorSound || slot == TKesSystem::DecisionSound || slot == TKesSystem::CancelSound ||
+         slot == TKesSystem::BuzzerSound;
+}
 }  // namespace
 
 void TKesgSystem::Reset() {
+  ResetFields();
+  LockMenuSounds();
+}
+
+void TKesgSystem::ResetFields() {
   SceneId = 0;
   FrameCount = 0;
   SystemGraphicName.clear();
@@ -74,9 +100,31 @@ const TKesSound& TKesgSystem::GetSound(TKesSystem::SoundSlot slot) const {
 }
 
 void TKesgSystem::SetSound(TKesSystem::SoundSlot slot, const TKesSound& sound) {
+  const bool menu = IsMenuSound(slot);
+  if (menu) audio::SystemUnlockMenuSound(SoundRequestOf(GetSound(slot)), FindSoundFile);
   if (sound == DatabaseSystem().Sound[slot]) SoundOverride[slot].Name.clear();
   else SoundOverride[slot].CopyFrom(sound);
+  if (menu) audio::SystemLockMenuSound(SoundRequestOf(GetSound(slot)), FindSoundFile);
 }
+
+void TKesgSystem::LockMenuSounds() {
+  for (auto slot : {TKesSystem::CursorSound, TKesSystem::DecisionSound, TKesSystem::CancelSound, TKesSystem::BuzzerSound})
+    audio::SystemLockMenuSound(SoundRequestOf(GetSound(slot)), FindSoundFile);
+}
+
+void TKesgSystem::PlayMusic(const TKesMusic& music, bool force) {
+  audio::SystemPlayMusic({music.Name, music.FadeIn, music.Volume, music.Tempo, music.Balance}, force, CurrentMusic.Name,
+                         MusicStopped, FindMusicFile);
+  if (&music != &CurrentMusic) CurrentMusic.CopyFrom(music);
+  MusicStopped = false;
+  if (Kes().draw) Kes().draw->Resync();
+}
+
+void TKesgSystem::FadeOutMusic(int ms) { audio::SystemFadeOutMusic(ms, MusicStopped); }
+
+void TKesgSystem::StopMusic() { audio::SystemStopMusic(MusicStopped); }
+
+void TKesgSystem::PlaySound(const TKesSound& sound) { audio::SystemPlaySound(SoundRequestOf(sound), FindSoundFile); }
 
 int TKesgSystem::GetTransition(TKesSystem::TransitionSlot slot) const {
   return TransitionOverride[slot] == kDatabaseTransition ? DatabaseSystem().Transition[slot] : TransitionOverride[slot];

@@ -12,13 +12,15 @@
 
 class TKesgSystem {
  public:
-  TKesgSystem() { Reset(); }
+  TKesgSystem() { ResetFields(); }
   virtual ~TKesgSystem() = default;
   TKesgSystem(const TKesgSystem&) = delete;
   TKesgSystem& operator=(const TKesgSystem&) = delete;
 
-  // A new game.
+  // A new game: the values of a new game, then the menu sounds are locked.
   virtual void Reset();
+  // The fields alone, without touching the audio front end.
+  void ResetFields();
 
   // Switches and variables are 1-based. Reading outside the stored range gives 0; writing beyond it
   // grows the store; ids below 1 are ignored.
@@ -40,6 +42,16 @@ class TKesgSystem {
   int EffectiveWallpaperMode() const;
   int EffectiveFontChoice() const;
   void SetSystemGraphic(const std::string& name, int wallpaper, int font);
+
+  // Music and sound through the audio front end. PlayMusic restarts the piece only when forced,
+  // after a stop, or when the name differs from the current music; volume, tempo and balance are
+  // applied in every case.
+  void PlayMusic(const TKesMusic& music, bool force = false);
+  void FadeOutMusic(int ms);
+  void StopMusic();
+  void PlaySound(const TKesSound& sound);
+  // The cursor, decision, cancel and buzzer sounds stay locked in the front end's slots.
+  void LockMenuSounds();
 
   // A face is shown only with a message that comes from an event command.
   bool HasFace() const { return !FaceName.empty() && EventMessage; }
