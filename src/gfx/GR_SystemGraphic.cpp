@@ -66,24 +66,28 @@ void TKesSystemGraphic::FillWindowBackground(TCobaltSheet& sheet, int x, int y, 
   }
 }
 
-void TKesSystemGraphic::DrawWindowFrame(TCobaltSheet& sheet, int x, int y, int w, int h) {
-  if (w < 8 || h < 8) return;
+void TKesSystemGraphic::DrawBorder(TCobaltSheet& sheet, int x, int y, int w, int h, int X) {
   skin_.SetTransparent(true);
   const int nx = (w + 7) / 8 - 2, ny = (h + 7) / 8 - 2;
   for (int i = 1; i <= nx; ++i) {
-    const int sx = i % 2 ? 48 : 40;
+    const int sx = X + (i % 2 ? 16 : 8);
     sheet.CopyFromSheet(x + 8 * i, y, TRect::XYWH(sx, 0, 8, 8), skin_);
     sheet.CopyFromSheet(x + 8 * i, y + h - 8, TRect::XYWH(sx, 24, 8, 8), skin_);
   }
   for (int i = 1; i <= ny; ++i) {
     const int sy = i % 2 ? 16 : 8;
-    sheet.CopyFromSheet(x, y + 8 * i, TRect::XYWH(32, sy, 8, 8), skin_);
-    sheet.CopyFromSheet(x + w - 8, y + 8 * i, TRect::XYWH(56, sy, 8, 8), skin_);
+    sheet.CopyFromSheet(x, y + 8 * i, TRect::XYWH(X, sy, 8, 8), skin_);
+    sheet.CopyFromSheet(x + w - 8, y + 8 * i, TRect::XYWH(X + 24, sy, 8, 8), skin_);
   }
-  sheet.CopyFromSheet(x, y, TRect::XYWH(32, 0, 8, 8), skin_);
-  sheet.CopyFromSheet(x + w - 8, y, TRect::XYWH(56, 0, 8, 8), skin_);
-  sheet.CopyFromSheet(x, y + h - 8, TRect::XYWH(32, 24, 8, 8), skin_);
-  sheet.CopyFromSheet(x + w - 8, y + h - 8, TRect::XYWH(56, 24, 8, 8), skin_);
+  sheet.CopyFromSheet(x, y, TRect::XYWH(X, 0, 8, 8), skin_);
+  sheet.CopyFromSheet(x + w - 8, y, TRect::XYWH(X + 24, 0, 8, 8), skin_);
+  sheet.CopyFromSheet(x, y + h - 8, TRect::XYWH(X, 24, 8, 8), skin_);
+  sheet.CopyFromSheet(x + w - 8, y + h - 8, TRect::XYWH(X + 24, 24, 8, 8), skin_);
+}
+
+void TKesSystemGraphic::DrawWindowFrame(TCobaltSheet& sheet, int x, int y, int w, int h) {
+  if (w < 8 || h < 8) return;
+  DrawBorder(sheet, x, y, w, h, 32);
 }
 
 void TKesSystemGraphic::DrawWindow(TCobaltSheet& sheet, int x, int y, int width, int height) {
@@ -100,20 +104,7 @@ void TKesSystemGraphic::DrawCursor(TCobaltSheet& sheet, const TRect& rect, int f
   for (int r = 1; r <= ny; ++r)
     for (int c = 1; c <= nx; ++c)
       sheet.CopyFromSheet(x + 8 * c, y + 8 * r, TRect::XYWH(X + (c % 2 ? 16 : 8), r % 2 ? 16 : 8, 8, 8), skin_);
-  for (int i = 1; i <= nx; ++i) {
-    const int sx = X + (i % 2 ? 16 : 8);
-    sheet.CopyFromSheet(x + 8 * i, y, TRect::XYWH(sx, 0, 8, 8), skin_);
-    sheet.CopyFromSheet(x + 8 * i, y + h - 8, TRect::XYWH(sx, 24, 8, 8), skin_);
-  }
-  for (int i = 1; i <= ny; ++i) {
-    const int sy = i % 2 ? 16 : 8;
-    sheet.CopyFromSheet(x, y + 8 * i, TRect::XYWH(X, sy, 8, 8), skin_);
-    sheet.CopyFromSheet(x + w - 8, y + 8 * i, TRect::XYWH(X + 24, sy, 8, 8), skin_);
-  }
-  sheet.CopyFromSheet(x, y, TRect::XYWH(X, 0, 8, 8), skin_);
-  sheet.CopyFromSheet(x + w - 8, y, TRect::XYWH(X + 24, 0, 8, 8), skin_);
-  sheet.CopyFromSheet(x, y + h - 8, TRect::XYWH(X, 24, 8, 8), skin_);
-  sheet.CopyFromSheet(x + w - 8, y + h - 8, TRect::XYWH(X + 24, 24, 8, 8), skin_);
+  DrawBorder(sheet, x, y, w, h, X);
 }
 
 void TKesSystemGraphic::Stamp(TCobaltSheet& sheet, int penX, int y, int color, uint8_t shadow) {

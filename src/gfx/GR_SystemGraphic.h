@@ -56,6 +56,9 @@ class TKesSystemGraphic {
   void DrawScreenFrame(TCobaltBoard& board);
 
  private:
+  // Edges (pieces alternating between +8 and +16 of the area) and corners of a 32 x 32 skin area
+  // whose left edge is at X: the window frame and the cursor share the layout.
+  void DrawBorder(TCobaltSheet& sheet, int x, int y, int w, int h, int X);
   void DrawSkinPiece(TCobaltBoard& board, int x, int y, const TRect& source);
   void DrawGaugeFrom(TCobaltBoard& board, TCobaltSheet& sheet, int sourceY, int x, int y, int fill);
   void DrawIcon(TCobaltBoard& board, int x, int y, int counter, int sourceY);
