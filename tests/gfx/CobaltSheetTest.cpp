@@ -31,6 +31,8 @@ const ColorCase kColorCases[] = {
     {"brightness 150 after tone", 0, 0, 0, {200, 100, 100, 100, 0, 0, 0, 0}, {100, 100, 100, 100, 0, 0, 0, 0}, 150, 31 * 2048 + 31 * 32 + 15},
 };
 
+void PrintTo(const ColorCase& c, std::ostream* os) { *os << c.name; }
+
 class ColorTableTest : public testing::TestWithParam<ColorCase> {};
 
 TEST_P(ColorTableTest, EntryMatches) {
