@@ -39,6 +39,22 @@ class TCobaltBoard {
   // Opaque copy of 16-bit pixels from another board, clipped to both boards.
   void CopyBoard(int x, int y, const TRect& sourceRect, const TCobaltBoard& source);
 
+  // The sheet blits. Each looks pixels up in the sheet's colour table (rebuilt first when the
+  // board's brightness changed), skips index 0 of a Transparent sheet, blends below opacity 255,
+  // and clips to the sheet and the board. A sheet without pixels draws nothing.
+  void Draw(int x, int y, const TRect& sourceRect, TCobaltSheet& sheet);
+  // Nearest-neighbour scaling of sourceRect into destRect.
+  void StretchDraw(const TRect& destRect, TCobaltSheet& sheet, const TRect& sourceRect);
+  // Centred on (x, y), scaled by zoom; callers pass the integer halves of the sheet's size.
+  void ZoomDraw(int x, int y, double zoom, int halfHeight, int halfWidth, const TRect& sourceRect,
+                TCobaltSheet& sheet);
+  // Rotated by angle (256 steps per turn) and scaled by zoom around (x, y).
+  void RotateDraw(int x, int y, double zoom, int angle, int halfHeight, int halfWidth, const TRect& sourceRect,
+                  TCobaltSheet& sheet);
+  // Scaled by zoom, centred on (x, y), each row shifted sideways along a sine wave.
+  void WaveDraw(int x, int y, double zoom, int phase, int period, int amplitude, int halfHeight, int halfWidth,
+                const TRect& sourceRect, TCobaltSheet& sheet);
+
  private:
   void Reallocate();
 

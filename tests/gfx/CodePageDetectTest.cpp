@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gfx/CodePageDetect.h"
+
+namespace {
+
+TEST(CodePageDetect, JapaneseHoldsTogetherAndWesternTextDoesNot) {
+  struct Case {
+    std::vector<std::string_view> texts;
+    const char* expected;
+  } cases[] = {
+      {{"Hero", "Potion"}, "CP932"},
+      {{"\x83\x7c\x81\x5b\x83\x56\x83\x87\x83\x93", "\x96\xf2\x91\x90"}, "CP932"},  // katakana, kanji
+      {{"\x8c\x95\x82\xcc\x8e\xe5", "\xb6\xc0\xb6\xc5"}, "CP932"},                     // with half-width kana
+      {{"Caf\xe9 au lait"}, "WINDOWS-1252"},                                           // lead before a space
+      {{"Ch\xe2teau", "Pr\xeatre"}, "WINDOWS-1252"},                                   // pairs, but no kana
+      {{"don\x92t", "It\x92s"}, "WINDOWS-1252"},                                       // curly apostrophes
+      {{"\x80 5"}, "WINDOWS-1252"},                                                    // euro sign
+      {{"\xc9lan"}, "WINDOWS-1252"},                                                   // accents only
+      {{"\x82\xa0", "trailing lead \x82"}, "WINDOWS-1252"},                           // cut pair
+  };
+  for (const Case& c : cases) EXPECT_EQ(DetectCodePage(c.texts), c.expected) << c.texts[0];
+}
+
+}  // namespace
