@@ -7,10 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 frames=${1:-200000}; runs=${2:-5}
 "$root/scripts/install-deps.sh"
 build="$root/build/release"
-"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DPLAYER_TESTS=OFF -- player >&2
+"$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DPLAYER_TESTS=OFF -- player make-demo >&2
 game=$(mktemp -d)
 trap 'rm -rf "$game"' EXIT
-printf '[Velmar]\r\nFullPackageFlag=1\r\n' > "$game/Velmar.ini"
+"$root/scripts/make-demo.sh" "$build" "$game"
 walls=()
 for _ in $(seq "$runs"); do
   start=$(date +%s.%N)

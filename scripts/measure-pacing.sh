@@ -10,11 +10,11 @@ runs=${1:-5}
 build="$root/build/release"
 if [ -z "${DISPLAY:-}" ]; then
   "$root/scripts/install-deps.sh"
-  "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DPLAYER_TESTS=OFF -- player bare-loop >&2
+  "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DPLAYER_TESTS=OFF -- player bare-loop make-demo >&2
 fi
 game=$(mktemp -d)
 trap 'rm -rf "$game"' EXIT
-printf '[Velmar]\r\nFullPackageFlag=1\r\nGameTitle=Pacing\r\n' > "$game/Velmar.ini"
+"$root/scripts/make-demo.sh" "$build" "$game"
 
 measure() {
   # user+system CPU seconds and wall seconds of one command
@@ -22,19 +22,23 @@ measure() {
 }
 
 inner() {
-  player_cpu=(); bare_cpu=(); player_wall=()
+  p300=(); p600=(); b300=(); b600=(); wall=()
   for _ in $(seq "$runs"); do
-    read -r u s e < <(measure "$build/src/player" --game "$game" --frames 300 Play Title Window)
-    player_cpu+=("$(echo "$u + $s" | bc)"); player_wall+=("$e")
-    read -r u s e < <(measure "$build/tools/bare-loop" 300)
-    bare_cpu+=("$(echo "$u + $s" | bc)")
+    for n in 300 600; do
+      read -r u s e < <(measure "$build/src/player" --game "$game" --frames "$n" Play Title Window)
+      eval "p$n+=(\"$(echo "$u + $s" | bc)\")"
+      [ "$n" = 300 ] && wall+=("$e")
+      read -r u s e < <(measure "$build/tools/bare-loop" "$n")
+      eval "b$n+=(\"$(echo "$u + $s" | bc)\")"
+    done
   done
   median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-  p=$(median "${player_cpu[@]}"); b=$(median "${bare_cpu[@]}"); w=$(median "${player_wall[@]}")
-  echo "runs: $runs"
-  echo "player, 300 frames: CPU ${p} s (median), wall ${w} s (median)"
-  echo "bare SDL loop, 300 frames: CPU ${b} s (median)"
-  echo "ratio player / bare: $(echo "scale=2; $p / $b" | bc)"
+  P3=$(median "${p300[@]}"); P6=$(median "${p600[@]}"); B3=$(median "${b300[@]}"); B6=$(median "${b600[@]}")
+  echo "runs: $runs (medians)"
+  echo "player 300 frames: CPU $P3 s, wall $(median "${wall[@]}") s; 600 frames: CPU $P6 s"
+  echo "bare SDL loop 300 frames: CPU $B3 s; 600 frames: CPU $B6 s"
+  echo "ratio of whole 300-frame runs (start-up included): $(echo "scale=2; $P3 / $B3" | bc)"
+  echo "ratio of 300 frames in steady state (600 minus 300): $(echo "scale=2; ($P6 - $P3) / ($B6 - $B3)" | bc)"
 }
 
 if [ -z "${DISPLAY:-}" ]; then
