@@ -23,7 +23,7 @@ struct QueuedMessage {
 
 class FluidSynthOutput final : public MidiSynth {
  public:
-  FluidSynthOutput(int sampleRate, const std::string& soundFont) {
+  FluidSynthOutput(int sampleRate, const std::string& soundFont) : sampleRate_(sampleRate) {
     for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
     if (!std::filesystem::is_regular_file(soundFont))
       throw AudioServiceError("SoundFont \"" + soundFont + "\" not found");
@@ -74,10 +74,23 @@ class FluidSynthOutput final : public MidiSynth {
   void Render(float* stereo, int frames) override {
     QueuedMessage m;
     while (queue_.Pop(m)) Apply(m);
+    // Most of the time no note sounds (no music, or a MIDI piece between phrases is rare): once the
+    // last voice and the reverb's tail have died away, silence costs nothing instead of a full
+    // synthesis pass.
+    if (fluid_synth_get_active_voice_count(synth_) > 0) {
+      quietFrames_ = 0;
+    } else if (quietFrames_ >= kTailSeconds * sampleRate_) {
+      std::fill(stereo, stereo + static_cast<size_t>(frames) * 2, 0.0f);
+      return;
+    } else {
+      quietFrames_ += frames;
+    }
     fluid_synth_write_float(synth_, frames, stereo, 0, 2, stereo, 1, 2);
   }
 
  private:
+  static constexpr int kTailSeconds = 3;
+
   void Push(const QueuedMessage& m) {
     std::lock_guard lock(producers_);
     // A full queue means nobody renders (a stalled device); dropping beats blocking the sequencer.
@@ -108,6 +121,8 @@ class FluidSynthOutput final : public MidiSynth {
   }
 
   fluid_settings_t* settings_ = nullptr;
+  int sampleRate_;
+  int64_t quietFrames_ = 0;
   fluid_synth_t* synth_ = nullptr;
   std::mutex producers_;
   audio::SpscRing<QueuedMessage, 8192> queue_;
