@@ -14,6 +14,7 @@
 #include "app/LS_Shop.h"
 #include "app/LS_Title.h"
 #include "app/Startup.h"
+#include "app/CodePage.h"
 #include "app/IniFile.h"
 #include "audio/AudioEngine.h"
 #include "audio/Harmony.h"
@@ -123,6 +124,15 @@ void TFormKesGameMain::FormShow() {
   Kes().database = database_.get();
   database_->LoadFromFile(GameDataFile(kes::kDatabaseFileName));
 
+  // Text: the fonts, and the code page the game's bytes are in.
+  const kes::TIniFile ini(kes::FindGameFile(kes::kIniFileName));
+  codec_ = host_.OpenTextCodec(
+      kes::ChooseCodePage(options_.encoding, ini.ReadString(kes::kIniSection, "Encoding", ""), *database_));
+  glyphs_ = host_.OpenGlyphRasterizer();
+  Kes().codec = codec_.get();
+  Kes().glyphs = glyphs_.get();
+  host_.SetTitle(codec_->ToUtf8(kes::Startup().gameTitle));
+
   saveData_ = std::make_unique<TKesgSaveData>();
   saveData_->Reset();
   Kes().saveData = saveData_.get();
@@ -156,6 +166,10 @@ void TFormKesGameMain::FormDestroy() {
   map_.reset();
   mapTree_.reset();
   database_.reset();
+  glyphs_.reset();
+  codec_.reset();
+  Kes().glyphs = nullptr;
+  Kes().codec = nullptr;
   Kes().map = nullptr;
   Kes().mapTree = nullptr;
   Kes().database = nullptr;

@@ -21,6 +21,8 @@ class AudioEngine;
 }
 namespace platform {
 class AudioServices;
+class GlyphRasterizer;
+class TextCodec;
 }
 
 class TFormKesGameMain {
@@ -58,6 +60,8 @@ class TFormKesGameMain {
   std::unique_ptr<TKesMapTree> mapTree_;
   std::unique_ptr<TKesMap> map_;
   std::unique_ptr<TKesDatabase> database_;
+  std::unique_ptr<platform::GlyphRasterizer> glyphs_;
+  std::unique_ptr<platform::TextCodec> codec_;
   std::unique_ptr<TKesgSaveData> saveData_;
   std::array<std::unique_ptr<TKesScene>, 9> scenes_;
   SceneFactory sceneFactory_;

@@ -12,6 +12,10 @@ class TKesScene;
 class TKesDatabase;
 class TKesMapTree;
 class TKesMap;
+namespace platform {
+class GlyphRasterizer;
+class TextCodec;
+}  // namespace platform
 
 struct TKesRuntime {
   TCobaltDraw* draw = nullptr;
@@ -21,6 +25,8 @@ struct TKesRuntime {
   TKesDatabase* database = nullptr;
   TKesMapTree* mapTree = nullptr;
   TKesMap* map = nullptr;
+  platform::GlyphRasterizer* glyphs = nullptr;
+  platform::TextCodec* codec = nullptr;
   std::array<TKesScene*, 9> scenes{};
 };
 

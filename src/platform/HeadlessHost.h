@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Host.h"
+#include "platform/HostBase.h"
 #include "platform/InputScript.h"
 
 namespace platform {
@@ -18,7 +18,7 @@ struct ScreenshotRequest {
   std::string file;
 };
 
-class HeadlessHost : public Host {
+class HeadlessHost : public HostBase {
  public:
   struct Config {
     InputScript script;

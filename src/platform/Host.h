@@ -12,6 +12,8 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/AudioServices.h"
+#include "platform/GlyphRasterizer.h"
+#include "platform/TextCodec.h"
 
 namespace platform {
 
@@ -107,6 +109,10 @@ class Host {
   // is null where the host has none (headless, or a machine without sound).
   virtual std::unique_ptr<AudioServices> OpenAudioServices(const AudioServiceOptions& options) = 0;
   virtual std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate) = 0;
+
+  // ---- Text: the glyph rasteriser (the 12-pixel bitmap fonts) and the code page of game text.
+  virtual std::unique_ptr<GlyphRasterizer> OpenGlyphRasterizer() = 0;
+  virtual std::unique_ptr<TextCodec> OpenTextCodec(const std::string& codePage) = 0;
 
   // ---- Shell.
   virtual void ShowMessageBox(const std::string& title, const std::string& text) = 0;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/HostBase.h"
+
 namespace platform {
 namespace {
 
@@ -90,7 +92,7 @@ class ThreadTimer {
   std::thread thread_;
 };
 
-class SdlHost : public Host {
+class SdlHost : public HostBase {
  public:
   explicit SdlHost(const SdlHostConfig& config) : config_(config), origin_(Clock::now()) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -260,9 +262,6 @@ class SdlHost : public Host {
 
   void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
 
-  std::unique_ptr<AudioServices> OpenAudioServices(const AudioServiceOptions& options) override {
-    return CreateAudioServices(options);
-  }
   std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate) override { return OpenSdlAudioDevice(sampleRate); }
 
   void OnWaitEnter(const uint16_t*, int, int, int) override {}

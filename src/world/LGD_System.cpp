@@ -5,12 +5,17 @@
 #include "audio/SystemAudio.h"
 #include "data/LD_Database.h"
 #include "gfx/CobaltDraw.h"
+#include "gfx/GR_FaceSheet.h"
 
 namespace {
 const TKesSystem& DatabaseSystem() {
   static const TKesSystem defaults;
   return Kes().database ? Kes().database->System : defaults;
 }
+std::string FindImageFile(const char* folder, const std::string& name) {
+  return kes::FindResourceFile(name, folder, kes::ImageExtensions);
+}
+
 std::string FindMusicFile(const std::string& name) {
   return kes::FindResourceFile(name, "Music", kes::MusicExtensions);
 }
@@ -31,9 +36,35 @@ bool IsMenuSound(TKesSystem::SoundSlot slot) {
 }
 }  // namespace
 
+TKesgSystem::TKesgSystem() : graphic_(std::make_unique<TKesSystemGraphic>(Kes().glyphs, Kes().codec)) {
+  ResetFields();
+}
+
+TKesgSystem::~TKesgSystem() = default;
+
 void TKesgSystem::Reset() {
   ResetFields();
+  LoadSkin();
   LockMenuSounds();
+  RefreshFace();
+}
+
+void TKesgSystem::AfterLoad() {
+  LoadSkin();
+  RefreshFace();
+}
+
+void TKesgSystem::LoadSkin() {
+  const TKesSystem& db = DatabaseSystem();
+  graphic_->LoadSkin(FindImageFile("System", EffectiveSystemGraphicName()), FindImageFile("System2", db.System2Graphic),
+                     db.ShowFrame ? FindImageFile("Frame", db.FramePicture) : std::string());
+  graphic_->SetWallpaperTiled(EffectiveWallpaperMode() != 0);
+  graphic_->SetFont(EffectiveFontChoice() != 0);
+}
+
+void TKesgSystem::RefreshFace() {
+  LoadFaceSheet(faceSheet_, FaceName.empty() ? std::string() : FindImageFile("FaceSet", FaceName), FaceIndex,
+                FaceFlipped != 0, true);
 }
 
 void TKesgSystem::ResetFields() {
@@ -158,4 +189,5 @@ void TKesgSystem::SetSystemGraphic(const std::string& name, int wallpaper, int f
     WallpaperMode = wallpaper;
     FontChoice = font;
   }
+  LoadSkin();
 }

@@ -5,20 +5,27 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "gfx/CobaltSheet.h"
+#include "gfx/GR_SystemGraphic.h"
 
 #include "data/LD_System.h"
 
 class TKesgSystem {
  public:
-  TKesgSystem() { ResetFields(); }
-  virtual ~TKesgSystem() = default;
+  TKesgSystem();
+  virtual ~TKesgSystem();
   TKesgSystem(const TKesgSystem&) = delete;
   TKesgSystem& operator=(const TKesgSystem&) = delete;
 
-  // A new game: the values of a new game, then the menu sounds are locked.
+  // A new game: the values of a new game, then the skin is loaded, the menu sounds are locked and
+  // the face sheet is refreshed.
   virtual void Reset();
+  // After a save has been loaded: the skin and the face follow the loaded values.
+  void AfterLoad();
   // The fields alone, without touching the audio front end.
   void ResetFields();
 
@@ -41,7 +48,14 @@ class TKesgSystem {
   std::string EffectiveSystemGraphicName() const;
   int EffectiveWallpaperMode() const;
   int EffectiveFontChoice() const;
+  // Stores the skin override (cleared when it equals the database's settings), then reloads it.
   void SetSystemGraphic(const std::string& name, int wallpaper, int font);
+  // The effective skin, the database's second system graphic and, when enabled, its screen frame.
+  void LoadSkin();
+  // The face sheet from FaceSet (or cleared without a face name).
+  void RefreshFace();
+  TKesSystemGraphic& Graphic() { return *graphic_; }
+  TCobaltSheet& FaceSheet() { return faceSheet_; }
 
   // Music and sound through the audio front end. PlayMusic restarts the piece only when forced,
   // after a stop, or when the name differs from the current music; volume, tempo and balance are
@@ -92,4 +106,8 @@ class TKesgSystem {
   int SaveCount = 0;
   int LastSaveSlot = 1;
   int BattleWaitOption = 0;
+
+ private:
+  std::unique_ptr<TKesSystemGraphic> graphic_;
+  TCobaltSheet faceSheet_;
 };

@@ -54,10 +54,12 @@ class HandHost : public platform::Host {
   void OnWaitEnter(const uint16_t*, int, int, int) override {}
   bool OnWaitReturn() override { return true; }
   void ShowMessageBox(const std::string&, const std::string&) override {}
+  std::unique_ptr<platform::AudioDevice> OpenAudioDevice(int) override { return nullptr; }
   std::unique_ptr<platform::AudioServices> OpenAudioServices(const platform::AudioServiceOptions&) override {
     return nullptr;
   }
-  std::unique_ptr<platform::AudioDevice> OpenAudioDevice(int) override { return nullptr; }
+  std::unique_ptr<platform::GlyphRasterizer> OpenGlyphRasterizer() override { return nullptr; }
+  std::unique_ptr<platform::TextCodec> OpenTextCodec(const std::string&) override { return nullptr; }
 };
 
 TEST(AudioEngineOnAHost, WorkFromATimerThreadRunsOnTheMainThread) {

@@ -44,14 +44,27 @@ TEST(SystemState, ResetRestoresNewGameValues) {
   EXPECT_EQ(s.LastSaveSlot, 1);
 }
 
+#include <filesystem>
+
 #include "app/KesRuntime.h"
+#include "app/Startup.h"
 #include "data/LD_Database.h"
+#include "gfx/CobaltBitmap.h"
+#include "gfx/CobaltImage.h"
 
 namespace {
 struct Effective : ::testing::Test {
   TKesDatabase db;
   TKesgSystem s;
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("effective-" + std::to_string(::getpid()));
   void SetUp() override {
+    // Two small skins the system state can load.
+    TCobaltBitmap skin;
+    skin.SetFormat(8, 160, 80);
+    std::filesystem::create_directories(folder / "System");
+    cobalt_image::WriteFileBytes((folder / "System" / "System.png").string(), cobalt_image::WritePng(skin));
+    cobalt_image::WriteFileBytes((folder / "System" / "Blue.png").string(), cobalt_image::WritePng(skin));
+    kes::Startup().programFolder = folder.string() + "/";
     db.System.Music[TKesSystem::BattleMusic].Name = "Battle1";
     db.System.Sound[TKesSystem::CursorSound].Name = "Cursor1";
     db.System.Transition[TKesSystem::TeleportErase] = 4;
@@ -59,7 +72,10 @@ struct Effective : ::testing::Test {
     Kes().database = &db;
     s.Reset();
   }
-  void TearDown() override { Kes().database = nullptr; }
+  void TearDown() override {
+    Kes().database = nullptr;
+    std::filesystem::remove_all(folder);
+  }
 };
 }  // namespace
 

@@ -1,0 +1,13 @@
+#include "platform/HostBase.h"
+
+namespace platform {
+
+std::unique_ptr<AudioServices> HostBase::OpenAudioServices(const AudioServiceOptions& options) {
+  return CreateAudioServices(options);
+}
+
+std::unique_ptr<GlyphRasterizer> HostBase::OpenGlyphRasterizer() { return CreateGlyphRasterizer(); }
+
+std::unique_ptr<TextCodec> HostBase::OpenTextCodec(const std::string& codePage) { return CreateTextCodec(codePage); }
+
+}  // namespace platform
