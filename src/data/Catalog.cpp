@@ -255,7 +255,7 @@ void TCatalog::Read(TChunkReader& r) {
   try {
     // Every item takes at least two bytes (its id and its terminator).
     uint32_t count = r.ReadCount(2);
-    items_.reserve(count);
+    items_.reserve(std::min<uint32_t>(count, 4096));
     bool sorted = true;
     for (uint32_t i = 0; i < count; ++i) {
       auto id = r.ReadVarInt();

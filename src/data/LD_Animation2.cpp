@@ -1,21 +1,17 @@
 #include "data/LD_Animation2.h"
 
-void TKesBattleMyCharacterItem::Describe(int id, TCatalogVarData& d, bool) {
+void TKesBattlerPictureItem::Describe(int id, TCatalogVarData& d, bool) {
   switch (id) {
     case 1: d.String("name", Name, true); break;
     case 2: d.String("pictureName", PictureName, true); break;
     case 3: d.Integer("row", Row, 0); break;
-    case 4: d.Integer("useAnimation", UseAnimation, 0); break;
-    case 5: d.Integer("animation", AnimationId, 1); break;
   }
 }
 
-void TKesCBAWeaponItem::Describe(int id, TCatalogVarData& d, bool) {
-  switch (id) {
-    case 1: d.String("name", Name, true); break;
-    case 2: d.String("pictureName", PictureName, true); break;
-    case 3: d.Integer("row", Row, 0); break;
-  }
+void TKesBattleMyCharacterItem::Describe(int id, TCatalogVarData& d, bool reading) {
+  if (id == 4) return d.Integer("useAnimation", UseAnimation, 0);
+  if (id == 5) return d.Integer("animation", AnimationId, 1);
+  TKesBattlerPictureItem::Describe(id, d, reading);
 }
 
 void TKesAnimation2Item::Describe(int id, TCatalogVarData& d, bool) {

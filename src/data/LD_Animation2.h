@@ -3,13 +3,20 @@
 
 #include "data/Catalog.h"
 
-class TKesBattleMyCharacterItem : public TCatalogItem {
+// Poses and weapon pictures both name a row of cells on a picture (chunks 1 to 3).
+class TKesBattlerPictureItem : public TCatalogItem {
  public:
   using TCatalogItem::TCatalogItem;
   void Describe(int id, TCatalogVarData& d, bool reading) override;
-  KES_CHUNK_IDS()
   std::string PictureName;
   int32_t Row = 0;
+};
+
+class TKesBattleMyCharacterItem : public TKesBattlerPictureItem {
+ public:
+  using TKesBattlerPictureItem::TKesBattlerPictureItem;
+  void Describe(int id, TCatalogVarData& d, bool reading) override;
+  KES_CHUNK_IDS()
   int32_t UseAnimation = 0;
   int32_t AnimationId = 1;
 };
@@ -19,13 +26,10 @@ class TKesBattleMyCharacter : public TKesList<TKesBattleMyCharacterItem> {
   TKesBattleMyCharacter() : TKesList(kes_message::kBattlePose) {}
 };
 
-class TKesCBAWeaponItem : public TCatalogItem {
+class TKesCBAWeaponItem : public TKesBattlerPictureItem {
  public:
-  using TCatalogItem::TCatalogItem;
-  void Describe(int id, TCatalogVarData& d, bool reading) override;
+  using TKesBattlerPictureItem::TKesBattlerPictureItem;
   KES_CHUNK_IDS()
-  std::string PictureName;
-  int32_t Row = 0;
 };
 
 class TKesCBAWeapon : public TKesList<TKesCBAWeaponItem> {

@@ -1,6 +1,14 @@
 #include "data/LD_Database.h"
 
 #include "data/DataFile.h"
+#include "data/RankArray.h"
+
+void TrimConditionsAndAttributes(const TKesDatabase* database, std::vector<uint8_t>& conditions,
+                                 int32_t& conditionCount, uint8_t conditionFill, std::vector<uint8_t>& attributes,
+                                 int32_t& attributeCount, uint8_t attributeFill) {
+  TrimRanks(conditions, conditionCount, conditionFill, database ? int64_t(database->Conditions.Count()) : -1);
+  TrimRanks(attributes, attributeCount, attributeFill, database ? int64_t(database->Attributes.Count()) : -1);
+}
 
 std::vector<TKesDatabase::Section> TKesDatabase::Sections() {
   return {

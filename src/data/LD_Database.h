@@ -22,6 +22,15 @@
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
 
+class TKesDatabase;
+
+// Before writing: trims a record's condition and attribute arrays (RankArray.h) after their last
+// entry that differs from the fill, and to the database's numbers of conditions and attributes
+// when the writer knows the database.
+void TrimConditionsAndAttributes(const TKesDatabase* database, std::vector<uint8_t>& conditions,
+                                 int32_t& conditionCount, uint8_t conditionFill, std::vector<uint8_t>& attributes,
+                                 int32_t& attributeCount, uint8_t attributeFill);
+
 class TKesDatabase {
  public:
   static constexpr const char* kHeader = "DIZERIVAGPD";

@@ -43,6 +43,9 @@ class TKesEventScriptList {
 
 struct TKesMoveRouteItem {
   enum : int32_t { SwitchOn = 32, SwitchOff = 33, ChangeGraphic = 34, PlaySound = 35 };
+  TKesMoveRouteItem() = default;
+  TKesMoveRouteItem(int32_t code, std::string text = {}, std::array<int32_t, 3> args = {})
+      : Code(code), Text(std::move(text)), Args(args) {}
   int32_t Code = 0;
   std::string Text;               // graphic or sound name (codes 34, 35)
   std::array<int32_t, 3> Args{};  // switch id; graphic index; volume, tempo, balance

@@ -70,9 +70,7 @@ void TKesItemItem::Reset() {
 }
 
 void TKesItemItem::Write(TChunkWriter& w) {
-  const TKesDatabase* db = w.Database();
-  TrimRanks(Conditions, ConditionCount, 0, db ? int64_t(db->Conditions.Count()) : -1);
-  TrimRanks(Attributes, AttributeCount, 0, db ? int64_t(db->Attributes.Count()) : -1);
+  TrimConditionsAndAttributes(w.Database(), Conditions, ConditionCount, 0, Attributes, AttributeCount, 0);
   SyncCount(ActorSet, ActorSetCount);
   SyncCount(ClassSet, ClassSetCount);
   TCatalogItem::Write(w);

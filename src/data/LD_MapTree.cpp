@@ -41,7 +41,6 @@ void TKesMapTree::LoadFromBuffer(std::span<const uint8_t> bytes) {
   Read(r);
   Order.clear();
   uint32_t count = r.ReadCount(1);
-  Order.reserve(count);
   for (uint32_t i = 0; i < count; ++i) Order.push_back(ById(r.ReadVarInt()).Id);
   SelectedId = r.ReadVarInt();
   Start.Read(r);

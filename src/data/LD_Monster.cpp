@@ -55,9 +55,7 @@ void TKesMonsterItem::Reset() {
 }
 
 void TKesMonsterItem::Write(TChunkWriter& w) {
-  const TKesDatabase* db = w.Database();
-  TrimRanks(ConditionRanks, ConditionRankCount, 1, db ? int64_t(db->Conditions.Count()) : -1);
-  TrimRanks(AttributeRanks, AttributeRankCount, 2, db ? int64_t(db->Attributes.Count()) : -1);
+  TrimConditionsAndAttributes(w.Database(), ConditionRanks, ConditionRankCount, 1, AttributeRanks, AttributeRankCount, 2);
   TCatalogItem::Write(w);
 }
 

@@ -36,9 +36,7 @@ void TKesPlayerJobBase::Reset() {
 }
 
 void TKesPlayerJobBase::Write(TChunkWriter& w) {
-  const TKesDatabase* db = w.Database();
-  TrimRanks(ConditionRanks, ConditionRankCount, 2, db ? int64_t(db->Conditions.Count()) : -1);
-  TrimRanks(AttributeRanks, AttributeRankCount, 2, db ? int64_t(db->Attributes.Count()) : -1);
+  TrimConditionsAndAttributes(w.Database(), ConditionRanks, ConditionRankCount, 2, AttributeRanks, AttributeRankCount, 2);
   TCatalogItem::Write(w);
 }
 

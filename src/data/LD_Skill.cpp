@@ -51,9 +51,7 @@ void TKesSkillItem::Reset() {
 }
 
 void TKesSkillItem::Write(TChunkWriter& w) {
-  const TKesDatabase* db = w.Database();
-  TrimRanks(Conditions, ConditionCount, 0, db ? int64_t(db->Conditions.Count()) : -1);
-  TrimRanks(Attributes, AttributeCount, 0, db ? int64_t(db->Attributes.Count()) : -1);
+  TrimConditionsAndAttributes(w.Database(), Conditions, ConditionCount, 0, Attributes, AttributeCount, 0);
   TCatalogItem::Write(w);
 }
 

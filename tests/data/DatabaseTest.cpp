@@ -234,8 +234,12 @@ TEST(Database, WrittenFolderLoadsFromFilesAndReloadSkipsUnchangedAnimations) {
   EXPECT_EQ(db.Animations.ById(1).Name, "kept in memory") << "an unchanged file skips the animation";
   EXPECT_EQ(db.Actors.ById(1).Name, "Aldo");
 
+  // A changed file (another size) is read from a reset database: nothing stale survives.
   db.System.TitlePicture = "Title";
   db.SaveToFile(folder / "Velmar.ldb");
+  db.LoadFromFile(folder / "Velmar.ldb");
+  EXPECT_EQ(db.Animations.ById(1).Name, "");
+  EXPECT_EQ(db.System.TitlePicture, "Title");
   TKesDatabase other;
   other.LoadFromFile(folder / "Velmar.ldb");
   EXPECT_EQ(other.System.SaveCounter, 1);
