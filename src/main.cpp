@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   try {
     options = kes::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const kes::EUsageError& e) {
-    std::fprintf(stderr, "player: %s\n%s\n", e.what(), kes::UsageLine().c_str());
+    std::fprintf(stderr, "player: %s; %s\n", e.what(), kes::UsageLine().c_str());
     return 2;
   }
   if (options.help) {

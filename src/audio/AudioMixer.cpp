@@ -150,27 +150,27 @@ void AudioMixer::SetRate(int voice, double sourceFramesPerSecond) {
 
 // Until the audio thread has seen the last change of a voice, the main thread's intention is the
 // truth: a sound started a moment ago is playing even if no sample of it has been mixed yet.
-bool AudioMixer::IsPlaying(int voice) const {
-  if (voice < 0 || voice >= kMaxVoices) return false;
-  const Voice& v = voices_[voice];
-  if (v.appliedSeq.load(std::memory_order_acquire) < handles_[voice].lastSeq) return handles_[voice].intendedPlaying;
-  return v.playingOut.load(std::memory_order_acquire);
+bool AudioMixer::ChangePending(int voice) const {
+  return voices_[voice].appliedSeq.load(std::memory_order_acquire) < handles_[voice].lastSeq;
 }
 
+bool AudioMixer::IsPlaying(int voice) const {
+  if (voice < 0 || voice >= kMaxVoices) return false;
+  if (ChangePending(voice)) return handles_[voice].intendedPlaying;
+  return voices_[voice].playingOut.load(std::memory_order_acquire);
+}
+
+// A voice (re)started a moment ago is at its beginning until the audio thread reports otherwise.
 int64_t AudioMixer::Position(int voice) const {
   if (voice < 0 || voice >= kMaxVoices) return 0;
-  const Voice& v = voices_[voice];
-  if (v.appliedSeq.load(std::memory_order_acquire) < handles_[voice].lastSeq && handles_[voice].intendedPlaying)
-    return 0;
-  return v.positionOut.load(std::memory_order_acquire);
+  if (ChangePending(voice) && handles_[voice].intendedPlaying) return 0;
+  return voices_[voice].positionOut.load(std::memory_order_acquire);
 }
 
 uint32_t AudioMixer::Loops(int voice) const {
   if (voice < 0 || voice >= kMaxVoices) return 0;
-  const Voice& v = voices_[voice];
-  if (v.appliedSeq.load(std::memory_order_acquire) < handles_[voice].lastSeq && handles_[voice].intendedPlaying)
-    return 0;
-  return v.loopsOut.load(std::memory_order_acquire);
+  if (ChangePending(voice) && handles_[voice].intendedPlaying) return 0;
+  return voices_[voice].loopsOut.load(std::memory_order_acquire);
 }
 
 void AudioMixer::Apply(const Command& c) {

@@ -64,6 +64,8 @@ class AudioMixer {
   void Render(float* stereo, int frames);
 
  private:
+  // The audio thread has not yet applied the main thread's latest change of the voice.
+  bool ChangePending(int voice) const;
   enum class Op : uint8_t { Synth, Pcm, Stream, Play, Stop, Gain, Rate, Release };
   struct Command {
     uint64_t seq = 0;
