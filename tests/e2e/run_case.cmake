@@ -1,5 +1,5 @@
 # Runs one end-to-end case: writes its game folder (the e2e-games recipe GAME), runs the player headless with the case's ARGS
-# (and input.txt when present), checks the exit code (EXPECTED_EXIT) and, when set, a line of
+# (and input.txt when present) on the host HOST (headless unless "sdl"), checks the exit code (EXPECTED_EXIT) and, when set, a line of
 # stderr (EXPECTED_STDERR), and compares the dump with expected.json (unless NO_DUMP). On a mismatch
 # the actual dump is left beside the expected one as actual.json.
 # Regenerate expectations after a deliberate change: REGENERATE=1 ctest -R e2e
@@ -15,8 +15,16 @@ set(input_args)
 if(EXISTS ${CASE_DIR}/input.txt)
   set(input_args --input ${CASE_DIR}/input.txt)
 endif()
+# HOST sdl runs the real window host under a virtual X server instead of the headless host.
+set(host_args --headless)
+set(launcher)
+if(HOST STREQUAL "sdl")
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  set(host_args)
+  set(launcher ${XVFB_RUN} -a -s "-screen 0 1024x768x24")
+endif()
 execute_process(
-  COMMAND ${PLAYER} --headless --game ${WORK_DIR}/game ${input_args} --dump-state ${WORK_DIR}/dump.json ${ARGS}
+  COMMAND ${launcher} ${PLAYER} ${host_args} --game ${WORK_DIR}/game ${input_args} --dump-state ${WORK_DIR}/dump.json ${ARGS}
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL ${EXPECTED_EXIT})
   message(FATAL_ERROR "player exited with ${rc} (expected ${EXPECTED_EXIT}): ${err}")
