@@ -22,6 +22,9 @@ if(HOST STREQUAL "sdl")
   find_program(XVFB_RUN xvfb-run REQUIRED)
   set(host_args)
   set(launcher ${XVFB_RUN} -a -s "-screen 0 1024x768x24")
+  # The X, D-Bus and GL libraries under SDL keep allocations to the end of the process; those are
+  # not ours to find.
+  set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
 endif()
 execute_process(
   COMMAND ${launcher} ${PLAYER} ${host_args} --game ${WORK_DIR}/game ${input_args} --dump-state ${WORK_DIR}/dump.json ${ARGS}
