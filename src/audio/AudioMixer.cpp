@@ -91,10 +91,7 @@ void AudioMixer::AttachPcm(int voice, std::shared_ptr<const PcmData> pcm) {
   c.voice = voice;
   c.op = Op::Pcm;
   c.pcm = pcm.get();
-  Post(c);
-  Retire(std::move(handles_[voice].data), nextSeq_ - 1);
-  handles_[voice].data = std::move(pcm);
-  handles_[voice].intendedPlaying = false;
+  AttachData(c, std::move(pcm));
 }
 
 void AudioMixer::AttachStream(int voice, std::shared_ptr<StreamFeed> feed) {
@@ -104,10 +101,16 @@ void AudioMixer::AttachStream(int voice, std::shared_ptr<StreamFeed> feed) {
   c.voice = voice;
   c.op = Op::Stream;
   c.feed = feed.get();
+  AttachData(c, std::move(feed));
+}
+
+// The voice's old data stays alive until the audio thread has moved past the command that
+// replaces it.
+void AudioMixer::AttachData(const Command& c, std::shared_ptr<const void> data) {
   Post(c);
-  Retire(std::move(handles_[voice].data), nextSeq_ - 1);
-  handles_[voice].data = std::move(feed);
-  handles_[voice].intendedPlaying = false;
+  Retire(std::move(handles_[c.voice].data), nextSeq_ - 1);
+  handles_[c.voice].data = std::move(data);
+  handles_[c.voice].intendedPlaying = false;
 }
 
 void AudioMixer::Play(int voice, bool loop) {

@@ -111,6 +111,7 @@ class AudioMixer {
   void Post(Command c);
   void Apply(const Command& c);
   void Retire(std::shared_ptr<const void> data, uint64_t seq);
+  void AttachData(const Command& c, std::shared_ptr<const void> data);
   void MixPcm(Voice& v, float* out, int frames);
   void MixStream(Voice& v, float* out, int frames);
   bool NextStreamFrame(Voice& v, float frame[2]);
