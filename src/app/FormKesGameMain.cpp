@@ -4,41 +4,35 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "app/KesRandom.h"
-#include "app/KesRuntime.h"
-#include "app/KesScene.h"
+#include "game/KesRandom.h"
+#include "game/KesRuntime.h"
+#include "game/KesScene.h"
 #include "app/LS_Debug.h"
 #include "app/LS_GameOver.h"
 #include "app/LS_Name.h"
 #include "app/LS_SaveFile.h"
 #include "app/LS_Shop.h"
 #include "app/LS_Title.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "app/CodePage.h"
 #include "app/IniFile.h"
 #include "audio/AudioEngine.h"
 #include "audio/Harmony.h"
-#include "battle/LS_Battle.h"
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "gfx/CobaltDraw.h"
 #include "input/MultiInput.h"
-#include "menu/LS_Menu.h"
 #include "world/LGD_SaveData.h"
 #include "world/LS_Field.h"
-
-TKesRuntime& Kes() {
-  static TKesRuntime runtime;
-  return runtime;
-}
 
 namespace {
 std::unique_ptr<TKesScene> CreateGameScene(int id) {
   switch (id) {
     case sceneField: return std::make_unique<TKesFieldScene>();
-    case sceneMenu: return std::make_unique<TKesMenuScene>();
-    case sceneBattle: return std::make_unique<TKesBattleScene>();
+    // The menu and battle scenes have no screens of their own yet.
+    case sceneMenu: return std::make_unique<TKesBlankScene>();
+    case sceneBattle: return std::make_unique<TKesBlankScene>();
     case sceneShop: return std::make_unique<TKesShopScene>();
     case sceneName: return std::make_unique<TKesNameScene>();
     case sceneSaveFile: return std::make_unique<TKesSaveFileScene>();

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/GameFiles.h"
+#include "game/GameFiles.h"
 
 namespace kes {
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "app/FormKesGameMain.h"
-#include "app/GameFiles.h"
+#include "game/GameFiles.h"
 #include "app/IniFile.h"
 #include "app/StateDump.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 #include "gfx/CobaltDraw.h"
 
 namespace kes {

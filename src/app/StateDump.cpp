@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/KesRuntime.h"
+#include "game/KesRuntime.h"
 #include "world/LGD_System.h"
 
 namespace kes {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "audio/SpscRing.h"
+#include "base/SpscRing.h"
 
 namespace platform {
 class MidiSynth;

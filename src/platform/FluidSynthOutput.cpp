@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "audio/SpscRing.h"
+#include "base/SpscRing.h"
 #include "platform/AudioServices.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "world/LGD_System.h"
 
-#include "app/KesRuntime.h"
-#include "app/Startup.h"
+#include "game/KesRuntime.h"
+#include "game/Startup.h"
 #include "audio/SystemAudio.h"
 #include "data/LD_Database.h"
 #include "gfx/CobaltDraw.h"

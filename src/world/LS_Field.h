@@ -1,4 +1,4 @@
 #pragma once
-#include "app/KesScene.h"
+#include "game/KesScene.h"
 
 class TKesFieldScene : public TKesBlankScene {};

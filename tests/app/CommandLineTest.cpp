@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
-#include "app/Startup.h"
+#include "game/Startup.h"
 
 using kes::ParseCommandLine;
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/FormKesGameMain.h"
-#include "app/KesRuntime.h"
-#include "app/KesScene.h"
-#include "app/Startup.h"
+#include "game/KesRuntime.h"
+#include "game/KesScene.h"
+#include "game/Startup.h"
 #include "data/GameBuilder.h"
 #include "gfx/CobaltDraw.h"
 #include "support/TestHost.h"

@@ -46,8 +46,8 @@ TEST(SystemState, ResetRestoresNewGameValues) {
 
 #include <filesystem>
 
-#include "app/KesRuntime.h"
-#include "app/Startup.h"
+#include "game/KesRuntime.h"
+#include "game/Startup.h"
 #include "data/LD_Database.h"
 #include "gfx/CobaltBitmap.h"
 #include "gfx/CobaltImage.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/KesRandom.h"
-#include "app/KesRuntime.h"
-#include "app/KesScene.h"
+#include "game/KesRandom.h"
+#include "game/KesRuntime.h"
+#include "game/KesScene.h"
 #include "gfx/CobaltDraw.h"
 #include "support/TestHost.h"
 

@@ -1,4 +1,4 @@
-#include "app/GameFiles.h"
+#include "game/GameFiles.h"
 
 #include <filesystem>
 #include <vector>

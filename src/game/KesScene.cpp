@@ -1,4 +1,4 @@
-#include "app/KesScene.h"
+#include "game/KesScene.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "app/KesRandom.h"
-#include "app/KesRuntime.h"
+#include "game/KesRandom.h"
+#include "game/KesRuntime.h"
 #include "gfx/CobaltDraw.h"
 #include "input/MultiInput.h"
 

@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "game/Startup.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/GameFiles.h"
+#include "game/GameFiles.h"
 #include "platform/SettingsStore.h"
 
 namespace kes {

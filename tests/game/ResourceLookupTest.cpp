@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/GameFiles.h"
-#include "app/Startup.h"
+#include "game/GameFiles.h"
+#include "game/Startup.h"
 #include "platform/SettingsStore.h"
 
 namespace fs = std::filesystem;

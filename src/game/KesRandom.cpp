@@ -1,4 +1,4 @@
-#include "app/KesRandom.h"
+#include "game/KesRandom.h"
 
 #include <random>
 

@@ -1,4 +1,0 @@
-#pragma once
-#include "app/KesScene.h"
-
-class TKesBattleScene : public TKesBlankScene {};

@@ -1,0 +1,6 @@
+#include "game/KesRuntime.h"
+
+TKesRuntime& Kes() {
+  static TKesRuntime runtime;
+  return runtime;
+}
