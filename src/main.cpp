@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/InputScript.h"
 #include "app/PlayerApp.h"
 #include "platform/HeadlessHost.h"
 #include "platform/SdlHost.h"
@@ -32,26 +33,27 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::unique_ptr<platform::Host> host;
+  // Everything the options name is checked before a window opens or the game starts.
+  kes::TAutomatedHost::Config automation;
   try {
-    if (options.headless) {
-      platform::HeadlessHost::Config config;
-      if (!options.inputFile.empty()) config.script = platform::InputScript::Load(options.inputFile);
-      config.frames = options.frames;
-      for (const auto& shot : options.screenshots) config.screenshots.push_back({shot.frame, shot.file});
-      host = std::make_unique<platform::HeadlessHost>(std::move(config));
-    } else {
-      platform::SdlHostConfig config;
-      config.frames = options.frames;
-      host = platform::CreateSdlHost(config);
-    }
-  } catch (const platform::EInputScriptError& e) {
+    automation = kes::PrepareAutomation(options);
+  } catch (const kes::EInputScriptError& e) {
     std::fprintf(stderr, "player: %s\n", e.what());
     return 2;
+  } catch (const kes::EUsageError& e) {
+    std::fprintf(stderr, "player: %s\n", e.what());
+    return 2;
+  }
+
+  std::unique_ptr<platform::Host> host;
+  try {
+    if (options.headless) host = std::make_unique<platform::HeadlessHost>();
+    else host = platform::CreateSdlHost(platform::SdlHostConfig{});
   } catch (const std::exception& e) {
     std::fprintf(stderr, "player: %s\n", e.what());
     return 1;
   }
   auto settings = platform::CreateUserSettingsStore();
-  return kes::RunPlayer(options, *host, *settings, ExecutableFolder(argv[0]));
+  kes::TAutomatedHost automated(*host, std::move(automation));
+  return kes::RunPlayer(options, automated, *settings, ExecutableFolder(argv[0]));
 }

@@ -42,7 +42,9 @@ const std::vector<TOption>& Options() {
          const auto colon = v.find(':');
          if (colon == std::string::npos || colon + 1 == v.size())
            throw EUsageError("--screenshot: expected N:FILE, got \"" + v + "\"");
-         o.screenshots.push_back({ParseNumber<long>("--screenshot", v.substr(0, colon)), v.substr(colon + 1)});
+         const long wait = ParseNumber<long>("--screenshot", v.substr(0, colon));
+         if (wait < 1) throw EUsageError("--screenshot: N must be at least 1");
+         o.screenshots.push_back({wait, v.substr(colon + 1)});
        }},
       {"--seed", "N", "seed of the random generator (default: the clock)",
        [](TLaunchOptions& o, const std::string& v) { o.seed = ParseNumber<uint64_t>("--seed", v); }},

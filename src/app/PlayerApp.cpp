@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "app/FormKesGameMain.h"
@@ -25,7 +26,24 @@ std::string ChooseGameFolder(const TLaunchOptions& options, const std::string& e
   return WithTrailingSeparator(ec ? folder : absolute.lexically_normal().string());
 }
 
-int RunPlayer(const TLaunchOptions& options, platform::Host& host, platform::SettingsStore& settings,
+TAutomatedHost::Config PrepareAutomation(const TLaunchOptions& options) {
+  std::error_code ec;
+  if (!options.gameFolder.empty() && !fs::is_directory(options.gameFolder, ec))
+    throw EUsageError("no game folder " + options.gameFolder);
+  auto checkOutput = [](const char* option, const std::string& path) {
+    const std::string reason = CannotWriteReason(path);
+    if (!reason.empty()) throw EUsageError(std::string(option) + ": cannot write " + path + ": " + reason);
+  };
+  if (!options.dumpStateFile.empty()) checkOutput("--dump-state", options.dumpStateFile);
+  TAutomatedHost::Config config;
+  for (const TScreenshotRequest& shot : options.screenshots) checkOutput("--screenshot", shot.file);
+  config.screenshots = options.screenshots;
+  config.frames = options.frames;
+  if (!options.inputFile.empty()) config.script = InputScript::Load(options.inputFile);
+  return config;
+}
+
+int RunPlayer(const TLaunchOptions& options, TAutomatedHost& host, platform::SettingsStore& settings,
               const std::string& executableFolder) {
   TStartupSettings& startup = Startup();
   startup = TStartupSettings();
@@ -55,11 +73,20 @@ int RunPlayer(const TLaunchOptions& options, platform::Host& host, platform::Set
     exitCode = 1;
   }
   if (exitCode != 0) host.ShowMessageBox(startup.gameTitle, error);
+  if (!host.Failure().empty()) {
+    std::fprintf(stderr, "player: %s\n", host.Failure().c_str());
+    exitCode = 1;
+  }
   if (!options.dumpStateFile.empty()) {
     TDumpContext context;
     context.slot = form.DrawCreated() ? form.Draw().SlotsRun() : 0;
-    context.error = exitCode != 0 ? &error : nullptr;
-    WriteStateDump(options.dumpStateFile, context);
+    context.error = exitCode != 0 && !error.empty() ? &error : nullptr;
+    if (!WriteStateDump(options.dumpStateFile, context)) {
+      const std::string reason = CannotWriteReason(options.dumpStateFile);
+      std::fprintf(stderr, "player: cannot write the state dump %s%s\n", options.dumpStateFile.c_str(),
+                   reason.empty() ? "" : (": " + reason).c_str());
+      exitCode = 1;
+    }
   }
   form.FormDestroy();
   SetSettingsStore(nullptr);

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "app/Automation.h"
 #include "app/CommandLine.h"
-#include "platform/Host.h"
 #include "platform/SettingsStore.h"
 
 namespace kes {
@@ -13,8 +13,13 @@ namespace kes {
 // else the current folder. Absolute, ending in a separator.
 std::string ChooseGameFolder(const TLaunchOptions& options, const std::string& executableFolder);
 
-// Runs the game; returns the process exit code.
-int RunPlayer(const TLaunchOptions& options, platform::Host& host, platform::SettingsStore& settings,
+// Checks what the options name before anything runs and loads the input script. Raises
+// EUsageError (one line) for a --game folder that does not exist or an output that cannot be
+// written, EInputScriptError for a malformed script.
+TAutomatedHost::Config PrepareAutomation(const TLaunchOptions& options);
+
+// Runs the game on the automated host; returns the process exit code.
+int RunPlayer(const TLaunchOptions& options, TAutomatedHost& host, platform::SettingsStore& settings,
               const std::string& executableFolder);
 
 }  // namespace kes

@@ -50,23 +50,15 @@ AudioEngine::~AudioEngine() {
 
 void AudioEngine::Advance(int ms, std::vector<float>* capture) {
   if (host_) return;
-  std::vector<int> due;
   for (int step = 0; step < ms; ++step) {
-    ++virtualNow_;
-    due.clear();
-    for (auto& [id, timer] : virtualTimers_)
-      if ((virtualNow_ - timer.startMs) % timer.periodMs == 0) due.push_back(id);
-    for (int id : due) {
-      auto it = virtualTimers_.find(id);  // an earlier callback may have stopped it
-      if (it != virtualTimers_.end()) it->second.callback();
-    }
+    clock_.AdvanceTo(clock_.Now() + 1);
     mixer_->Render(scratch_.data(), kFramesPerMs);
     if (capture) capture->insert(capture->end(), scratch_.begin(), scratch_.end());
   }
 }
 
 int64_t AudioEngine::NowMs() {
-  if (!host_) return virtualNow_;
+  if (!host_) return static_cast<int64_t>(clock_.Now());
   return static_cast<int64_t>(std::floor(host_->NowMs()));
 }
 
@@ -76,14 +68,12 @@ int AudioEngine::StartTimer(int periodMs, bool ownThread, std::function<void()> 
     return host_->StartTimer(periodMs, ownThread ? platform::TimerThread::Own : platform::TimerThread::Main,
                              std::move(callback));
   }
-  int id = nextTimerId_++;
-  virtualTimers_.emplace(id, VirtualTimer{periodMs, virtualNow_, std::move(callback)});
-  return id;
+  return clock_.StartTimer(periodMs, std::move(callback));
 }
 
 void AudioEngine::StopTimer(int id) {
   if (host_) host_->StopTimer(id);
-  else virtualTimers_.erase(id);
+  else clock_.StopTimer(id);
 }
 
 uint64_t AudioEngine::NewCaller() {

@@ -4,9 +4,10 @@
 //
 // Two ways to run it. On a real host, time is the host's clock, the sequencer's timer has a thread
 // of its own and an audio device pulls the mixer. Headless and when rendering to a file, time is
-// virtual: nothing moves until Advance, which per millisecond runs the timers that are due (the
-// sequencer's 1 ms step, the players' 50 ms updates) and then mixes exactly one millisecond of
-// sound. A virtual run is therefore exact and repeatable.
+// virtual: nothing moves until Advance, which per millisecond moves the virtual clock (the same
+// clock and tick rule as the headless host), running the timers that are due (the sequencer's 1 ms
+// step, the players' 50 ms updates), and then mixes exactly one millisecond of sound. A virtual run
+// is therefore exact and repeatable.
 
 #include <condition_variable>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "audio/AudioMixer.h"
+#include "base/VirtualClock.h"
 #include "platform/AudioDevice.h"
 
 namespace platform {
@@ -68,11 +70,6 @@ class AudioEngine {
   platform::MidiSynth* Synth();
 
  private:
-  struct VirtualTimer {
-    int periodMs;
-    int64_t startMs;
-    std::function<void()> callback;
-  };
   struct MainCall {
     uint64_t caller;
     std::function<void()> fn;
@@ -89,9 +86,7 @@ class AudioEngine {
   bool synthTried_ = false;
 
   // Virtual time.
-  int64_t virtualNow_ = 0;
-  int nextTimerId_ = 1;
-  std::map<int, VirtualTimer> virtualTimers_;
+  base::VirtualClock clock_;
   std::vector<float> scratch_;
 
   // Real time.

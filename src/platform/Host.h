@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/AudioDevice.h"
@@ -35,6 +36,14 @@ constexpr int kHostKeyCount = static_cast<int>(HostKey::Count);
 
 // Display hot keys, delivered by PumpMessages as they are pressed (never for auto-repeat).
 enum class HotKey : uint8_t { ToggleScreenMode, ToggleZoom, Reset };
+
+// The hot key a newly pressed key stands for: F4 or Alt+Enter, F5, F12.
+inline std::optional<HotKey> HotKeyOf(HostKey pressed, bool altHeld) {
+  if ((pressed == HostKey::F4 && !altHeld) || (pressed == HostKey::Enter && altHeld)) return HotKey::ToggleScreenMode;
+  if (pressed == HostKey::F5) return HotKey::ToggleZoom;
+  if (pressed == HostKey::F12) return HotKey::Reset;
+  return std::nullopt;
+}
 
 // One snapshot of the physical input devices. Safe to take from any thread.
 struct RawInput {
@@ -100,10 +109,11 @@ class Host {
   virtual void Present(const uint16_t* pixels, int pitchBytes, int w, int h) = 0;
   virtual void SetTitle(const std::string& title) = 0;
 
-  // ---- Frame slots. The display device calls these on entering and on leaving every Wait.
-  // OnWaitReturn returns false when the run must end now (the headless frame limit).
-  virtual void OnWaitEnter(const uint16_t* pixels, int pitchBytes, int w, int h) = 0;
-  virtual bool OnWaitReturn() = 0;
+  // ---- Frame slots. The display device calls these on entering and on leaving every Wait. The
+  // hosts leave them alone; the automation above the hosts (scripted input, screenshots, the frame
+  // limit) hangs on them. OnWaitReturn returns false when the run must end now.
+  virtual void OnWaitEnter(const uint16_t* /*pixels*/, int /*pitchBytes*/, int /*w*/, int /*h*/) {}
+  virtual bool OnWaitReturn() { return true; }
 
   // ---- Sound. The media services (MIDI synthesiser, MP3 decoder) and the output device; the device
   // is null where the host has none (headless, or a machine without sound).

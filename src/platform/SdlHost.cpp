@@ -159,10 +159,7 @@ class SdlHost : public HostBase {
           const bool down = e.type == SDL_KEYDOWN;
           if (k != HostKey::None) SetKey(k, down);
           if (down && !e.key.repeat) {
-            const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-            if ((k == HostKey::F4 && !alt) || (k == HostKey::Enter && alt)) onHotKey(HotKey::ToggleScreenMode);
-            if (k == HostKey::F5) onHotKey(HotKey::ToggleZoom);
-            if (k == HostKey::F12) onHotKey(HotKey::Reset);
+            if (const auto hot = HotKeyOf(k, (e.key.keysym.mod & KMOD_ALT) != 0)) onHotKey(*hot);
           }
           break;
         }
@@ -264,10 +261,6 @@ class SdlHost : public HostBase {
 
   std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate) override { return OpenSdlAudioDevice(sampleRate); }
 
-  void OnWaitEnter(const uint16_t*, int, int, int) override {}
-
-  bool OnWaitReturn() override { return !(config_.frames && ++slots_ >= *config_.frames); }
-
   void ShowMessageBox(const std::string& title, const std::string& text) override {
     if (fullScreen_) SDL_SetWindowFullscreen(window_, 0);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
@@ -357,7 +350,6 @@ class SdlHost : public HostBase {
   std::vector<MainTimer> mainTimers_;
   TimerId nextTimerId_ = 1;
   std::unique_ptr<ThreadTimer> sampler_;
-  long slots_ = 0;
 };
 
 }  // namespace

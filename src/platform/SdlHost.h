@@ -3,14 +3,12 @@
 // controller, real time, and timers on threads of their own.
 
 #include <memory>
-#include <optional>
 
 #include "platform/Host.h"
 
 namespace platform {
 
 struct SdlHostConfig {
-  std::optional<long> frames;  // end the run after this many frame slots (for measuring)
   bool vsync = true;
 };
 

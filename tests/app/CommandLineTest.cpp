@@ -47,7 +47,8 @@ TEST(CommandLine, OptionsMayStandAnywhereAndLeaveTheGameArgumentsAlone) {
 TEST(CommandLine, BadOptionsAreUsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "0"}, {"--screenshot", "5"},
-      {"--screenshot", "x:a.png"}, {"--headless=1"}, {"--seed", "-1"},
+      {"--screenshot", "x:a.png"}, {"--screenshot", "-3:a.png"}, {"--screenshot", "0:a.png"}, {"--headless=1"},
+      {"--seed", "-1"}, {"--frames", "-1"},
   };
   for (const auto& args : bad) EXPECT_THROW(ParseCommandLine(args), kes::EUsageError) << args[0];
 }

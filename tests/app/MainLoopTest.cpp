@@ -37,9 +37,7 @@ struct MainLoop : ::testing::Test {
 
   // Runs the game for at most `frames` slots with scripted scenes; returns the slots run.
   long Run(long frames) {
-    platform::HeadlessHost::Config config;
-    config.frames = frames;
-    host = std::make_unique<TestHost>(std::move(config));
+    host = std::make_unique<TestHost>(frames);
     kes::Startup() = kes::TStartupSettings();
     const auto folder = std::filesystem::temp_directory_path() / ("mainloop-" + std::to_string(::getpid()));
     TGameBuilder game;

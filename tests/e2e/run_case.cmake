@@ -1,7 +1,8 @@
 # Runs one end-to-end case: writes its game folder (the e2e-games recipe GAME), runs the player headless with the case's ARGS
 # (and input.txt when present) on the host HOST (headless unless "sdl"), checks the exit code (EXPECTED_EXIT) and, when set, a line of
-# stderr (EXPECTED_STDERR), and compares the dump with expected.json (unless NO_DUMP). On a mismatch
-# the actual dump is left beside the expected one as actual.json.
+# stderr (EXPECTED_STDERR), and compares the dump with expected.json (unless NO_DUMP) and the
+# screenshots of SCREENSHOTS with shot-N.png. On a mismatch the actual output is left beside the
+# expected one (actual.json, actual-shot-N.png).
 # Regenerate expectations after a deliberate change: REGENERATE=1 ctest -R e2e
 include(${CASE_DIR}/case.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -26,8 +27,13 @@ if(HOST STREQUAL "sdl")
   # not ours to find.
   set(ENV{ASAN_OPTIONS} "detect_leaks=0:abort_on_error=1")
 endif()
+# SCREENSHOTS: wait numbers whose board is compared with the case's shot-N.png.
+set(shot_args)
+foreach(n ${SCREENSHOTS})
+  list(APPEND shot_args --screenshot ${n}:${WORK_DIR}/shot-${n}.png)
+endforeach()
 execute_process(
-  COMMAND ${launcher} ${PLAYER} ${host_args} --game ${WORK_DIR}/game ${input_args} --dump-state ${WORK_DIR}/dump.json ${ARGS}
+  COMMAND ${launcher} ${PLAYER} ${host_args} --game ${WORK_DIR}/game ${input_args} --dump-state ${WORK_DIR}/dump.json ${shot_args} ${ARGS}
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL ${EXPECTED_EXIT})
   message(FATAL_ERROR "player exited with ${rc} (expected ${EXPECTED_EXIT}): ${err}")
@@ -47,6 +53,19 @@ endif()
 if(IGNORE_DUMP)
   return()
 endif()
+foreach(n ${SCREENSHOTS})
+  if("$ENV{REGENERATE}" STREQUAL "1")
+    file(COPY_FILE ${WORK_DIR}/shot-${n}.png ${CASE_DIR}/shot-${n}.png)
+    continue()
+  endif()
+  file(SHA256 ${WORK_DIR}/shot-${n}.png actual_shot)
+  file(SHA256 ${CASE_DIR}/shot-${n}.png expected_shot)
+  if(NOT actual_shot STREQUAL expected_shot)
+    file(COPY_FILE ${WORK_DIR}/shot-${n}.png ${CASE_DIR}/actual-shot-${n}.png)
+    message(FATAL_ERROR "screenshot ${n} differs from shot-${n}.png (actual written to ${CASE_DIR}/actual-shot-${n}.png)")
+  endif()
+  file(REMOVE ${CASE_DIR}/actual-shot-${n}.png)
+endforeach()
 file(READ ${WORK_DIR}/dump.json actual)
 if("$ENV{REGENERATE}" STREQUAL "1")
   file(WRITE ${CASE_DIR}/expected.json "${actual}")

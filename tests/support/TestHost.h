@@ -1,15 +1,17 @@
 #pragma once
 // A headless host for unit tests: the virtual clock of the real headless host, plus hooks to set
-// the physical input, stretch a wait, and keep a copy of the board at every Wait.
+// the physical input, stretch a wait, keep a copy of the board at every Wait, and end the run
+// after a number of frame slots.
 
+#include <optional>
 #include <vector>
 
 #include "platform/HeadlessHost.h"
 
 class TestHost : public platform::HeadlessHost {
  public:
-  TestHost() : platform::HeadlessHost(Config{}) {}
-  explicit TestHost(Config config) : platform::HeadlessHost(std::move(config)) {}
+  TestHost() = default;
+  explicit TestHost(long frameLimit) : frameLimit(frameLimit) {}
 
   platform::RawInput ReadInput() override { return input; }
   void WaitUntilAfter(double deadline) override {
@@ -19,13 +21,15 @@ class TestHost : public platform::HeadlessHost {
     }
     platform::HeadlessHost::WaitUntilAfter(deadline);
   }
-  void OnWaitEnter(const uint16_t* pixels, int pitch, int w, int h) override {
+  void OnWaitEnter(const uint16_t* pixels, int pitch, int, int h) override {
     if (keepFrames) frames.emplace_back(pixels, pixels + static_cast<size_t>(pitch / 2) * h);
-    platform::HeadlessHost::OnWaitEnter(pixels, pitch, w, h);
   }
+  bool OnWaitReturn() override { return !(frameLimit && ++slotsRun >= *frameLimit); }
 
   platform::RawInput input;
   double stallNextWaitMs = 0;
   bool keepFrames = false;
   std::vector<std::vector<uint16_t>> frames;  // the board as each Wait was entered
+  std::optional<long> frameLimit;
+  long slotsRun = 0;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// Scripted input for headless runs: which physical keys are down in each frame slot.
+// Scripted input for automated runs (headless or in a window): which physical keys are down in each frame slot.
 //   N BUTTONS      keys down during slot N
 //   N-M BUTTONS    keys down during slots N..M
 // BUTTONS are joined by '+': the logical button names (Decision, Cancel, Down, Digit7, ...) and the
@@ -12,7 +12,7 @@
 
 #include "platform/Host.h"
 
-namespace platform {
+namespace kes {
 
 class EInputScriptError : public std::runtime_error {
  public:
@@ -20,7 +20,7 @@ class EInputScriptError : public std::runtime_error {
 };
 
 struct SlotKeys {
-  std::bitset<kHostKeyCount> keys;
+  std::bitset<platform::kHostKeyCount> keys;
   bool mouseLeft = false;
   bool mouseRight = false;
 };
@@ -42,4 +42,4 @@ class InputScript {
   std::vector<Range> ranges_;
 };
 
-}  // namespace platform
+}  // namespace kes

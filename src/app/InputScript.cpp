@@ -1,12 +1,13 @@
-#include "platform/InputScript.h"
+#include "app/InputScript.h"
 
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "input/MultiInput.h"
 
-namespace platform {
+namespace kes {
 namespace {
 
 bool ParseSlot(std::string_view text, long& value) {
@@ -15,9 +16,9 @@ bool ParseSlot(std::string_view text, long& value) {
 }
 
 bool AddKey(std::string_view name, SlotKeys& keys) {
-  static const std::map<std::string_view, HostKey> hostKeys = {
-      {"F4", HostKey::F4}, {"F5", HostKey::F5}, {"F9", HostKey::F9}, {"F10", HostKey::F10},
-      {"F12", HostKey::F12}, {"Alt", HostKey::LAlt}};
+  static const std::map<std::string_view, platform::HostKey> hostKeys = {
+      {"F4", platform::HostKey::F4}, {"F5", platform::HostKey::F5}, {"F9", platform::HostKey::F9}, {"F10", platform::HostKey::F10},
+      {"F12", platform::HostKey::F12}, {"Alt", platform::HostKey::LAlt}};
   if (auto it = hostKeys.find(name); it != hostKeys.end()) {
     keys.keys.set(static_cast<int>(it->second));
     return true;
@@ -88,4 +89,4 @@ SlotKeys InputScript::KeysOf(long slot) const {
   return result;
 }
 
-}  // namespace platform
+}  // namespace kes

@@ -1,0 +1,86 @@
+#pragma once
+// The automation of a run, above whichever host plays it: scripted input, screenshots and the
+// frame limit, hung on the display device's wait hooks. It wraps the real host and passes every
+// other call through, so the same script replays headless and in a window.
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/InputScript.h"
+#include "platform/Host.h"
+
+namespace kes {
+
+class TAutomatedHost : public platform::Host {
+ public:
+  struct Config {
+    InputScript script;
+    std::optional<long> frames;  // end the run after this many frame slots
+    std::vector<TScreenshotRequest> screenshots;
+  };
+  TAutomatedHost(platform::Host& host, Config config);
+  ~TAutomatedHost() override;
+
+  // The frame slot running now (slot 1 starts with the run).
+  long CurrentSlot() const { return slot_; }
+  // Why the automation ended the run (a screenshot that could not be written), or empty.
+  const std::string& Failure() const { return failure_; }
+
+  bool IsHeadless() const override { return host_.IsHeadless(); }
+  double NowMs() override { return host_.NowMs(); }
+  void SleepMs(double ms) override { host_.SleepMs(ms); }
+  void WaitUntilAfter(double deadlineMs) override { host_.WaitUntilAfter(deadlineMs); }
+  void WaitForMessage() override { host_.WaitForMessage(); }
+  void WaitVerticalBlank() override { host_.WaitVerticalBlank(); }
+  bool PumpMessages(const std::function<void(platform::HotKey)>& onHotKey) override;
+  bool IsActive() override { return host_.IsActive(); }
+  platform::TimerId StartTimer(int periodMs, platform::TimerThread thread, std::function<void()> callback) override {
+    return host_.StartTimer(periodMs, thread, std::move(callback));
+  }
+  void StopTimer(platform::TimerId id) override { host_.StopTimer(id); }
+  void SetInputSampler(std::function<void()> sampler) override;
+  platform::RawInput ReadInput() override;
+  void SetScreenMode(bool fullScreen, bool zoom) override { host_.SetScreenMode(fullScreen, zoom); }
+  platform::DestRect Destination() const override { return host_.Destination(); }
+  void Present(const uint16_t* pixels, int pitchBytes, int w, int h) override { host_.Present(pixels, pitchBytes, w, h); }
+  void SetTitle(const std::string& title) override { host_.SetTitle(title); }
+  void OnWaitEnter(const uint16_t* pixels, int pitchBytes, int w, int h) override;
+  bool OnWaitReturn() override;
+  std::unique_ptr<platform::AudioServices> OpenAudioServices(const platform::AudioServiceOptions& options) override {
+    return host_.OpenAudioServices(options);
+  }
+  std::unique_ptr<platform::AudioDevice> OpenAudioDevice(int sampleRate) override {
+    return host_.OpenAudioDevice(sampleRate);
+  }
+  std::unique_ptr<platform::GlyphRasterizer> OpenGlyphRasterizer() override { return host_.OpenGlyphRasterizer(); }
+  std::unique_ptr<platform::TextCodec> OpenTextCodec(const std::string& codePage) override {
+    return host_.OpenTextCodec(codePage);
+  }
+  void ShowMessageBox(const std::string& title, const std::string& text) override { host_.ShowMessageBox(title, text); }
+
+ private:
+  void EnterSlot(long slot);
+  void Sample();
+
+  platform::Host& host_;
+  Config config_;
+  long slot_ = 0;
+  long waitsEntered_ = 0;
+  std::string failure_;
+  std::vector<platform::HotKey> pendingHotKeys_;
+  // The scripted keys are read by the host's input sampler, which has a thread of its own in a
+  // window; the sampler itself is also run from the main thread when a slot's keys change.
+  std::mutex keysMutex_;
+  SlotKeys keys_;
+  std::mutex samplerMutex_;
+  std::function<void()> sampler_;
+};
+
+// Whether a file can be written at `path`: empty when it can, else one line saying why not
+// (a missing folder, a directory in the way, no permission).
+std::string CannotWriteReason(const std::string& path);
+
+}  // namespace kes
