@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libsdl2-dev libfluidsynth-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev xfonts-shinonome timgm6mb-soundfont
-  xvfb xauth imagemagick sox ffmpeg libpng-dev time bc
+  xvfb xauth imagemagick sox ffmpeg libpng-dev time bc nlohmann-json3-dev
 )
 
 missing=()

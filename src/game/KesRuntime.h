@@ -1,8 +1,12 @@
 #pragma once
-// The process-wide singletons of a run: created at start-up by the main form, living until the end.
-// Game code reaches them here instead of passing them through every call.
+// The one process-wide object of a run: created empty, filled at start-up by the main form, living
+// until the end. Game code reaches the singletons here instead of passing them through every call.
+// Tests install a fresh one with TKesRuntimeScope.
 
 #include <array>
+
+#include "game/KesRandom.h"
+#include "game/Startup.h"
 
 class TCobaltDraw;
 class TMultiInput;
@@ -14,10 +18,16 @@ class TKesMapTree;
 class TKesMap;
 namespace platform {
 class GlyphRasterizer;
+class SettingsStore;
 class TextCodec;
 }  // namespace platform
 
 struct TKesRuntime {
+  kes::TStartupSettings startup;
+  // The per-user store standing in for the registry; null until start-up sets it.
+  platform::SettingsStore* settings = nullptr;
+  kes::TKesRandom random;
+
   TCobaltDraw* draw = nullptr;
   TMultiInput* input = nullptr;
   TKesgSaveData* saveData = nullptr;
@@ -31,3 +41,16 @@ struct TKesRuntime {
 };
 
 TKesRuntime& Kes();
+
+// Puts a fresh runtime object in place for its lifetime and then restores the one before, so a
+// test starts from a known state and leaves none behind.
+class TKesRuntimeScope {
+ public:
+  TKesRuntimeScope() : saved_(Kes()) { Kes() = TKesRuntime(); }
+  ~TKesRuntimeScope() { Kes() = saved_; }
+  TKesRuntimeScope(const TKesRuntimeScope&) = delete;
+  TKesRuntimeScope& operator=(const TKesRuntimeScope&) = delete;
+
+ private:
+  TKesRuntime saved_;
+};

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "game/GameFiles.h"
+#include "game/KesRuntime.h"
 #include "platform/SettingsStore.h"
 
 namespace kes {
@@ -18,8 +19,6 @@ const std::array<std::string_view, 1> SoundExtensions = {"wav"};
 const std::array<std::string_view, 2> MovieExtensions = {"avi", "mpg"};
 
 namespace {
-platform::SettingsStore* g_settingsStore = nullptr;
-
 std::string FindIn(const std::string& root, std::string_view baseName, std::string_view folder, ExtensionList extensions) {
   for (std::string_view ext : extensions) {
     std::string relative;
@@ -36,10 +35,7 @@ std::string EnvFolder(const char* name) {
 }
 }  // namespace
 
-TStartupSettings& Startup() {
-  static TStartupSettings settings;
-  return settings;
-}
+TStartupSettings& Startup() { return Kes().startup; }
 
 const std::string& TStartupSettings::Argument(size_t n) const {
   static const std::string empty;
@@ -55,19 +51,19 @@ void ApplyGameArguments(TStartupSettings& s, std::vector<std::string> arguments)
   s.windowed = s.Argument(3) == "Window";
 }
 
-void SetSettingsStore(platform::SettingsStore* store) { g_settingsStore = store; }
+void SetSettingsStore(platform::SettingsStore* store) { Kes().settings = store; }
 
 std::string ReadUserSetting(const std::string& name) {
-  return g_settingsStore ? g_settingsStore->Read(name) : std::string();
+  return Kes().settings ? Kes().settings->Read(name) : std::string();
 }
 
 std::string GetPackageFolder() {
-  std::string folder = g_settingsStore ? g_settingsStore->Read(kRegistryPackageValue) : std::string();
+  std::string folder = Kes().settings ? Kes().settings->Read(kRegistryPackageValue) : std::string();
   if (folder.empty()) {
     const std::string rur = ResolveGamePath(Startup().programFolder, "RUR", PathKind::Folder);
     if (!rur.empty()) {
       folder = rur;
-      if (g_settingsStore) g_settingsStore->Write(kRegistryPackageValue, folder);
+      if (Kes().settings) Kes().settings->Write(kRegistryPackageValue, folder);
     }
   }
   return WithTrailingSeparator(folder);

@@ -29,6 +29,7 @@ struct ScriptedScene : TKesScene {
 };
 
 struct MainLoop : ::testing::Test {
+  TKesRuntimeScope runtime;
   std::unique_ptr<TestHost> host;
   kes::TLaunchOptions options;
   std::array<ScriptedScene*, 9> scenes{};
@@ -38,7 +39,6 @@ struct MainLoop : ::testing::Test {
   // Runs the game for at most `frames` slots with scripted scenes; returns the slots run.
   long Run(long frames) {
     host = std::make_unique<TestHost>(frames);
-    kes::Startup() = kes::TStartupSettings();
     const auto folder = std::filesystem::temp_directory_path() / ("mainloop-" + std::to_string(::getpid()));
     TGameBuilder game;
     game.AddMap(1, "Field");

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "game/GameFiles.h"
+#include "game/KesRuntime.h"
 #include "game/Startup.h"
 #include "platform/SettingsStore.h"
 
@@ -17,6 +18,7 @@ void Touch(const fs::path& p, const std::string& content = "x") {
 }
 
 struct Lookup : ::testing::Test {
+  TKesRuntimeScope runtime;
   fs::path root;
   std::unique_ptr<platform::SettingsStore> store = platform::CreateMemorySettingsStore();
 
@@ -26,14 +28,10 @@ struct Lookup : ::testing::Test {
     fs::remove_all(root);
     fs::create_directories(root / "game");
     fs::create_directories(root / "package");
-    kes::Startup() = kes::TStartupSettings();
     kes::Startup().programFolder = (root / "game").string() + "/";
     kes::SetSettingsStore(store.get());
   }
-  void TearDown() override {
-    kes::SetSettingsStore(nullptr);
-    fs::remove_all(root);
-  }
+  void TearDown() override { fs::remove_all(root); }
   std::string Game(const std::string& rel) { return (root / "game" / rel).string(); }
   std::string Package(const std::string& rel) { return (root / "package" / rel).string(); }
   void RegisterPackage() { store->Write(kes::kRegistryPackageValue, (root / "package").string()); }

@@ -26,6 +26,7 @@ class PatternScene : public TKesScene {
 };
 
 struct Transition : ::testing::Test {
+  TKesRuntimeScope runtime;
   TestHost host;
   TCobaltDraw draw{host};
   PatternScene scene;
@@ -40,7 +41,6 @@ struct Transition : ::testing::Test {
     for (int y = 0; y < 240; ++y) std::fill(Board().Row(y), Board().Row(y) + 320, kOld);
     host.keepFrames = true;
   }
-  void TearDown() override { Kes().draw = nullptr; }
   TCobaltBoard& Board() { return draw.Board(); }
   // Frame i of the transition as it was presented (the board when the i-th Wait was entered).
   uint16_t At(int i, int x, int y) const { return host.frames.at(i)[y * 320 + x]; }

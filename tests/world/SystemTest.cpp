@@ -54,6 +54,7 @@ TEST(SystemState, ResetRestoresNewGameValues) {
 
 namespace {
 struct Effective : ::testing::Test {
+  TKesRuntimeScope runtime;
   TKesDatabase db;
   TKesgSystem s;
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("effective-" + std::to_string(::getpid()));
@@ -72,10 +73,7 @@ struct Effective : ::testing::Test {
     Kes().database = &db;
     s.Reset();
   }
-  void TearDown() override {
-    Kes().database = nullptr;
-    std::filesystem::remove_all(folder);
-  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
 };
 }  // namespace
 
