@@ -69,7 +69,7 @@ std::vector<int32_t> Ids(const TCatalog& list) {
   return ids;
 }
 
-TEST(ChunkVarInt, EncodesAndDecodesTheDocumentedExamples) {
+TEST(ChunkVarInt, SevenBitGroupsMostSignificantFirstWithNegativesAsFiveBytes) {
   struct Case { int32_t value; const char* hex; } cases[] = {
       {0, "00"}, {127, "7F"}, {128, "81 00"}, {300, "82 2C"}, {2000, "8F 50"}, {16383, "FF 7F"},
       {16384, "81 80 00"}, {-1, "8F FF FF FF 7F"}, {INT32_MIN, "88 80 80 80 00"},

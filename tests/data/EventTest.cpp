@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(EventScript, LineEncodingMatchesTheDocumentedBytesBothWays) {
+TEST(EventScript, LineIsCodeIndentTextThenArgumentsAndReadsBackWithMissingArgumentsZero) {
   TKesEventScriptList list;
   list.Append({10110, 1, "Hi", {0, 300}});
   Bytes block = list.Encode();
