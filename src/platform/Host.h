@@ -1,7 +1,7 @@
 #pragma once
 // The host: everything the game needs from the machine it runs on, behind one narrow interface.
 // Two hosts implement it: the SDL host (a real window, keyboard, pads, audio device and real time)
-// and the headless host (no window, a virtual clock, scripted input). Code above this layer never
+// and the headless host (no window, no sound device, a virtual clock). Code above this layer never
 // calls a host library directly, so a headless run is a faithful run.
 
 #include <bitset>
@@ -97,9 +97,9 @@ class Host {
   // ---- Timers. The headless host runs them from its virtual clock, one call per period crossed.
   virtual TimerId StartTimer(int periodMs, TimerThread thread, std::function<void()> callback) = 0;
   virtual void StopTimer(TimerId id) = 0;
-  // The input sampler: every 10 ms on a thread of its own in the SDL host; in the headless host
-  // every 10 ms of virtual time and also at once whenever the scripted keys change, so the first
-  // input update of a frame slot sees that slot's keys.
+  // The input sampler: every 10 ms on a thread of its own in the SDL host, every 10 ms of virtual
+  // time in the headless host. Scripted input runs it once more at the start of each frame slot,
+  // so the first input update of a slot sees that slot's keys.
   virtual void SetInputSampler(std::function<void()> sampler) = 0;
   virtual RawInput ReadInput() = 0;
 
