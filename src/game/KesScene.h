@@ -3,6 +3,9 @@
 // transitions, and the blocking transitions themselves (fades, the flash, the twenty wipes), which
 // run their own frames through TransitionFrame.
 
+#include <optional>
+
+#include "game/KesTransition.h"
 #include "gfx/CobaltBoard.h"
 
 enum TKesSceneId : int {
@@ -31,8 +34,11 @@ class TKesScene {
   void FadeIn(double step);
   void FadeOut(double step);
   void Flash();
+  // The type is a transition number from game data; one outside 0..19 runs no transition.
   void ShowScreen(int type);
   void EraseScreen(int type);
+  void ShowScreen(TKesTransition transition) { Show(transition); }
+  void EraseScreen(TKesTransition transition) { Erase(transition); }
 
   TCobaltBoard& OldScreen() { return oldScreen_; }
   TCobaltBoard& NewScreen() { return newScreen_; }
@@ -43,10 +49,10 @@ class TKesScene {
   virtual void ZoomCentre(int& cx, int& cy) const;
 
  private:
-  void RunTransition(bool showing, int type);
-  void CrossFade();
-  void ApplyPieces(bool showing, int type, int i, const int* order);
-  void Compose(bool showing, int type, int i);
+  void Show(std::optional<TKesTransition> transition);
+  void Erase(std::optional<TKesTransition> transition);
+  void RunTransition(bool showing, TKesTransition transition);
+  void CrossFade(const TKesWipe& wipe);
 
   TCobaltBoard oldScreen_;
   TCobaltBoard newScreen_;

@@ -6,6 +6,7 @@
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
 #include "game/KesScene.h"
+#include "game/KesTransition.h"
 #include "gfx/CobaltDraw.h"
 #include "support/TestHost.h"
 
@@ -60,13 +61,56 @@ struct Transition : ::testing::Test {
         if (Board().Row(y)[x] != NewPixel(x, y)) return false;
     return true;
   }
+  bool BoardIsOld() {
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x)
+        if (Board().Row(y)[x] != kOld) return false;
+    return true;
+  }
 };
 
 }  // namespace
 
-TEST_F(Transition, Type19ShowsAtOnceWithoutAFrame) {
-  scene.ShowScreen(19);
+TEST_F(Transition, InstantShowsAtOnceWithoutAFrame) {
+  scene.ShowScreen(TKesTransition::Instant);
   EXPECT_TRUE(host.frames.empty());
+  EXPECT_TRUE(BoardIsNew());
+}
+
+TEST_F(Transition, ANumberOutsideTheTwentyRunsNoTransition) {
+  for (int type : {20, -1, 255}) {
+    SetUp();
+    host.frames.clear();
+    scene.ShowScreen(type);  // the picture is drawn and put aside, the old one stays
+    EXPECT_TRUE(host.frames.empty()) << type;
+    EXPECT_EQ(host.Presents(), 0) << type;
+    EXPECT_TRUE(BoardIsOld()) << type;
+    EXPECT_EQ(Board().Brightness(), 100) << type;
+
+    scene.EraseScreen(type);
+    EXPECT_TRUE(host.frames.empty()) << type;
+    EXPECT_EQ(host.Presents(), 0) << type;
+    EXPECT_EQ(Board().Brightness(), 0) << type;
+  }
+}
+
+TEST_F(Transition, BehindSchedulePiecesStillPileUpWhileComposedFramesAreSkipped) {
+  host.SleepMs(1000.0 / 60 * 12);  // a long update: the first three frames are not drawn
+  ASSERT_GE(draw.Lag(), 10);
+  scene.ShowScreen(TKesTransition::LinesFromTopAndBottom);
+  EXPECT_EQ(host.Presents(), 38);
+  // Frame 1 was not shown, yet its rows are on the board.
+  EXPECT_TRUE(RowIsNew(1, 0) && RowIsNew(1, 6) && RowIsNew(1, 233) && RowIsOld(1, 9));
+  EXPECT_TRUE(BoardIsNew());
+
+  SetUp();
+  host.frames.clear();
+  const long presents = host.Presents();
+  host.SleepMs(1000.0 / 60 * 12);
+  scene.ShowScreen(TKesTransition::ScrollUp);
+  EXPECT_EQ(host.Presents() - presents, 38);
+  EXPECT_TRUE(RowIsOld(1, 239));  // not composed: still the old picture
+  EXPECT_EQ(At(3, 5, 239), NewPixel(5, 17));  // the first frame shown: scrolled by 18 lines
   EXPECT_TRUE(BoardIsNew());
 }
 
@@ -81,7 +125,7 @@ TEST_F(Transition, EveryWipeRuns41FramesAndEndsOnTheNewPicture) {
 }
 
 TEST_F(Transition, RandomBlocksUncover120BlocksAFrame) {
-  scene.ShowScreen(1);
+  scene.ShowScreen(TKesTransition::RandomBlocks);
   for (int i : {0, 20, 39}) {
     int uncovered = 0;
     for (int k = 0; k < 4800; ++k) uncovered += At(i, 4 * (k % 80), 4 * (k / 80)) != kOld;
@@ -90,19 +134,19 @@ TEST_F(Transition, RandomBlocksUncover120BlocksAFrame) {
 }
 
 TEST_F(Transition, BlindsAndLinesUncoverTheirRows) {
-  scene.ShowScreen(4);
+  scene.ShowScreen(TKesTransition::Blinds);
   // Showing: the last line of every 8-line band first, moving up one line every 5 frames.
   EXPECT_TRUE(RowIsNew(0, 7) && RowIsNew(0, 239) && RowIsOld(0, 6) && RowIsOld(0, 0));
   EXPECT_TRUE(RowIsNew(5, 6) && RowIsOld(5, 5));
 
   SetUp();
   host.frames.clear();
-  scene.ShowScreen(5);
+  scene.ShowScreen(TKesTransition::LinesFromTopAndBottom);
   EXPECT_TRUE(RowIsNew(10, 62) && RowIsOld(10, 63) && RowIsNew(10, 177) && RowIsOld(10, 176));
 }
 
 TEST_F(Transition, ScrollSplitAndQuartersPlaceBothPictures) {
-  scene.ShowScreen(9);  // scroll up, frame 10: old moved up 60 lines, new below it
+  scene.ShowScreen(TKesTransition::ScrollUp);  // frame 10: old moved up 60 lines, new below it
   EXPECT_EQ(At(10, 5, 0), kOld);
   EXPECT_EQ(At(10, 5, 179), kOld);
   EXPECT_EQ(At(10, 5, 180), NewPixel(5, 0));
@@ -110,7 +154,7 @@ TEST_F(Transition, ScrollSplitAndQuartersPlaceBothPictures) {
 
   SetUp();
   host.frames.clear();
-  scene.ShowScreen(13);  // vertical split, frame 20: halves of new slide in over the old middle
+  scene.ShowScreen(TKesTransition::VerticalSplit);  // frame 20: halves of new slide in over the old middle
   EXPECT_EQ(At(20, 3, 0), NewPixel(3, 60));
   EXPECT_EQ(At(20, 3, 59), NewPixel(3, 119));
   EXPECT_EQ(At(20, 3, 60), kOld);
@@ -119,14 +163,14 @@ TEST_F(Transition, ScrollSplitAndQuartersPlaceBothPictures) {
 
   SetUp();
   host.frames.clear();
-  scene.ShowScreen(15);  // quarters, frame 10: the bottom-right quarter of new at (280, 210)
+  scene.ShowScreen(TKesTransition::Quarters);  // frame 10: the bottom-right quarter of new at (280, 210)
   EXPECT_EQ(At(10, 280, 210), NewPixel(160, 120));
   EXPECT_EQ(At(10, 279, 209), kOld);
   EXPECT_EQ(At(10, 0, 0), NewPixel(120, 90));  // top-left quarter at (-120, -90)
 }
 
 TEST_F(Transition, ZoomGrowsASourceRectangleAroundTheCentre) {
-  scene.ShowScreen(16);
+  scene.ShowScreen(TKesTransition::Zoom);
   // Frame 20: px = (320*20 + 160*20) / 60 = 160, py = (224*20 + 120*20) / 60 = 114; the source is
   // x 80..239, y 54..173, stretched over the screen.
   EXPECT_EQ(At(20, 0, 0), NewPixel(80, 54));
@@ -135,13 +179,13 @@ TEST_F(Transition, ZoomGrowsASourceRectangleAroundTheCentre) {
 }
 
 TEST_F(Transition, MosaicAndWaveFollowTheirFormulas) {
-  scene.ShowScreen(17);
+  scene.ShowScreen(TKesTransition::Mosaic);
   // Frame 40 uses blocks of one pixel: the exact picture.
   EXPECT_EQ(At(40, 17, 33), NewPixel(17, 33));
 
   SetUp();
   host.frames.clear();
-  scene.ShowScreen(18);
+  scene.ShowScreen(TKesTransition::Wave);
   for (int i : {0, 25}) {
     const int a = 41 - i;
     for (int y : {0, 1, 100, 239}) {
@@ -155,7 +199,7 @@ TEST_F(Transition, MosaicAndWaveFollowTheirFormulas) {
 }
 
 TEST_F(Transition, CrossFadeOnABrightScreenFadeInOnAnErasedOne) {
-  scene.ShowScreen(0);  // brightness 100: cross-fade
+  scene.ShowScreen(TKesTransition::Fade);  // brightness 100: cross-fade
   ASSERT_EQ(host.frames.size(), 41u);
   const uint16_t n = NewPixel(10, 10);
   const int w = static_cast<int>(6.4 * 20), h = 256 - w;
@@ -165,21 +209,21 @@ TEST_F(Transition, CrossFadeOnABrightScreenFadeInOnAnErasedOne) {
   EXPECT_TRUE(BoardIsNew());
 
   host.frames.clear();
-  scene.EraseScreen(0);  // fade out by 3: 34 frames down to 0
+  scene.EraseScreen(TKesTransition::Fade);  // fade out by 3: 34 frames down to 0
   EXPECT_EQ(host.frames.size(), 34u);
   EXPECT_EQ(Board().Brightness(), 0);
 
   host.frames.clear();
-  scene.ShowScreen(0);  // erased: fade in by 3
+  scene.ShowScreen(TKesTransition::Fade);  // erased: fade in by 3
   EXPECT_EQ(host.frames.size(), 34u);
   EXPECT_EQ(Board().Brightness(), 100);
 }
 
 TEST_F(Transition, EraseLeavesBrightnessZeroAndAWipeRestoresIt) {
-  scene.EraseScreen(6);
+  scene.EraseScreen(TKesTransition::ColumnsFromLeftAndRight);
   EXPECT_EQ(Board().Brightness(), 0);
   EXPECT_EQ(host.frames.size(), 41u);
-  scene.ShowScreen(6);
+  scene.ShowScreen(TKesTransition::ColumnsFromLeftAndRight);
   EXPECT_EQ(Board().Brightness(), 100);
 }
 
