@@ -1,9 +1,8 @@
 #include "app/StateDump.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
+#include "base/AtomicFile.h"
 #include "game/KesRuntime.h"
 #include "world/LGD_System.h"
 
@@ -51,14 +50,7 @@ std::string StateDumpJson(const TDumpContext& context) {
 }
 
 bool WriteStateDump(const std::string& path, const TDumpContext& context) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!(out << StateDumpJson(context)) || !out.flush()) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  return !ec;
+  return static_cast<bool>(base::WriteFileAtomically(path, StateDumpJson(context)));
 }
 
 }  // namespace kes

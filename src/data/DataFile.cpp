@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "base/AtomicFile.h"
 #include "data/DataError.h"
 
 std::vector<uint8_t> ReadDataFile(const std::filesystem::path& path) {
@@ -16,15 +17,15 @@ std::vector<uint8_t> ReadDataFile(const std::filesystem::path& path) {
 }
 
 void WriteDataFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  auto temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) throw EKesReadError("Cannot create file \"" + path.string() + "\".");
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw EKesReadError("Cannot write file \"" + path.string() + "\".");
+  const base::AtomicWriteResult result = base::WriteFileAtomically(path, bytes);
+  switch (result.stage) {
+    case base::AtomicWriteStage::Done: return;
+    case base::AtomicWriteStage::Create: throw EKesReadError("Cannot create file \"" + path.string() + "\".");
+    case base::AtomicWriteStage::Write: throw EKesReadError("Cannot write file \"" + path.string() + "\".");
+    case base::AtomicWriteStage::Rename:
+      throw std::filesystem::filesystem_error("cannot rename", path,
+                                              std::error_code(result.error, std::system_category()));
   }
-  std::filesystem::rename(temp, path);
 }
 
 void CheckHeader(TChunkReader& r, std::string_view header) {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
+#include "base/AtomicFile.h"
 #include "gfx/CobaltError.h"
 
 namespace cobalt_image {
@@ -40,19 +40,7 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {
-  // Written beside the target and renamed into place, so a failure never leaves half a file.
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw ECobaltError("Cannot create file \"" + path + "\".");
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    throw ECobaltError("Cannot create file \"" + path + "\".");
-  }
+  if (!base::WriteFileAtomically(path, bytes)) throw ECobaltError("Cannot create file \"" + path + "\".");
 }
 
 }  // namespace cobalt_image

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "base/AtomicFile.h"
+
 namespace platform {
 namespace {
 
@@ -26,14 +28,10 @@ class FileSettingsStore : public SettingsStore {
     values[name] = value;
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
-    const fs::path temp = file_.string() + ".tmp";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      if (!out) return;  // an unwritable home: the value simply is not remembered
-      for (const auto& [k, v] : values) out << k << '=' << v << '\n';
-      if (!out.flush()) return;
-    }
-    fs::rename(temp, file_, ec);
+    std::string text;
+    for (const auto& [k, v] : values) text += k + '=' + v + '\n';
+    // An unwritable home is no error: the value simply is not remembered.
+    base::WriteFileAtomically(file_, text);
   }
 
  private:
