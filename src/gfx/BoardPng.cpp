@@ -2,26 +2,9 @@
 
 #include <zlib.h>
 
-#include <filesystem>
-#include <fstream>
-
+#include "base/AtomicFile.h"
+#include "base/PngChunks.h"
 #include "gfx/CobaltTypes.h"
-
-namespace {
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
-  Put32(out, static_cast<uint32_t>(data.size()));
-  const size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  Put32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
-
-}  // namespace
 
 std::vector<uint8_t> EncodeBoardPng(const uint16_t* pixels, int pitchBytes, int width, int height) {
   std::vector<uint8_t> raw;
@@ -40,26 +23,18 @@ std::vector<uint8_t> EncodeBoardPng(const uint16_t* pixels, int pitchBytes, int 
   compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6);
   packed.resize(packedSize);
 
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<uint8_t> header;
-  Put32(header, static_cast<uint32_t>(width));
-  Put32(header, static_cast<uint32_t>(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, no interlace
-  PutChunk(png, "IHDR", header);
-  PutChunk(png, "IDAT", packed);
-  PutChunk(png, "IEND", {});
+  std::vector<uint8_t> png;
+  base::AppendPngSignature(png);
+  const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+  const uint8_t header[13] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
+                              uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h),
+                              8, 2, 0, 0, 0};  // 8-bit RGB, no interlace
+  base::AppendPngChunk(png, "IHDR", header);
+  base::AppendPngChunk(png, "IDAT", packed);
+  base::AppendPngChunk(png, "IEND", {});
   return png;
 }
 
 bool WriteBoardPng(const std::string& path, const uint16_t* pixels, int pitchBytes, int width, int height) {
-  const std::vector<uint8_t> png = EncodeBoardPng(pixels, pitchBytes, width, height);
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size())) || !out.flush())
-      return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  return !ec;
+  return static_cast<bool>(base::WriteFileAtomically(path, EncodeBoardPng(pixels, pitchBytes, width, height)));
 }

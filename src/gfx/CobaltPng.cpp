@@ -3,6 +3,7 @@
 // the picture and two rows, so a forged file cannot make the reader run off or allocate wildly.
 #include <cstring>
 
+#include "base/PngChunks.h"
 #include "gfx/CobaltError.h"
 #include "gfx/CobaltImage.h"
 #include "gfx/CobaltZlib.h"
@@ -10,8 +11,6 @@
 namespace cobalt_image {
 
 namespace {
-
-constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 [[noreturn]] void Invalid() { throw ECobaltInvalidGraphic("Invalid PNG Image"); }
 [[noreturn]] void Unsupported() { throw ECobaltInvalidGraphic("Unsupported PNG Image"); }
@@ -106,7 +105,7 @@ class TPngDecoder {
   }
 
   static bool HasSignature(std::span<const uint8_t> data) {
-    return data.size() >= 8 && std::memcmp(data.data(), kSignature, 8) == 0;
+    return data.size() >= 8 && std::memcmp(data.data(), base::kPngSignature, 8) == 0;
   }
 
  private:
@@ -198,20 +197,6 @@ class TPngDecoder {
   std::vector<uint8_t> current_, previous_;
 };
 
-// ---- writer
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
-}
-
-void PutChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t n) {
-  Put32(out, static_cast<uint32_t>(n));
-  const size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data, data + n);
-  Put32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(n + 4))));
-}
-
 }  // namespace
 
 TCobaltBitmap ReadPng(std::span<const uint8_t> data) {
@@ -222,7 +207,8 @@ TCobaltBitmap ReadPng(std::span<const uint8_t> data) {
 std::vector<uint8_t> WritePng(const TCobaltBitmap& bitmap) {
   if (!bitmap.HasPixels()) throw ECobaltInvalidGraphic("Inavlid image format");
   const bool palette = bitmap.bitsPerPixel == 8;
-  std::vector<uint8_t> out(kSignature, kSignature + 8);
+  std::vector<uint8_t> out;
+  base::AppendPngSignature(out);
   uint8_t ihdr[13] = {};
   for (int i = 0; i < 4; ++i) {
     ihdr[i] = static_cast<uint8_t>(static_cast<uint32_t>(bitmap.width) >> (24 - 8 * i));
@@ -230,7 +216,7 @@ std::vector<uint8_t> WritePng(const TCobaltBitmap& bitmap) {
   }
   ihdr[8] = 8;
   ihdr[9] = palette ? 3 : 2;
-  PutChunk(out, "IHDR", ihdr, sizeof ihdr);
+  base::AppendPngChunk(out, "IHDR", ihdr);
   if (palette) {
     uint8_t plte[768];
     for (int i = 0; i < 256; ++i) {
@@ -238,7 +224,7 @@ std::vector<uint8_t> WritePng(const TCobaltBitmap& bitmap) {
       plte[3 * i + 1] = bitmap.palette[i].green;
       plte[3 * i + 2] = bitmap.palette[i].blue;
     }
-    PutChunk(out, "PLTE", plte, sizeof plte);
+    base::AppendPngChunk(out, "PLTE", plte);
   }
   TDeflateStream deflater;
   z_stream& z = deflater.z;
@@ -252,7 +238,7 @@ std::vector<uint8_t> WritePng(const TCobaltBitmap& bitmap) {
       const int rc = deflate(&z, flush);
       if (rc == Z_STREAM_ERROR) throw ECobaltError("Zlib Error");
       if (z.avail_out == 0) {
-        PutChunk(out, "IDAT", buffer.data(), buffer.size());
+        base::AppendPngChunk(out, "IDAT", buffer);
         z.next_out = buffer.data();
         z.avail_out = static_cast<uInt>(buffer.size());
         continue;
@@ -271,8 +257,8 @@ std::vector<uint8_t> WritePng(const TCobaltBitmap& bitmap) {
   }
   z.avail_in = 0;
   pump(Z_FINISH);
-  PutChunk(out, "IDAT", buffer.data(), buffer.size() - z.avail_out);
-  PutChunk(out, "IEND", nullptr, 0);
+  base::AppendPngChunk(out, "IDAT", std::span(buffer).first(buffer.size() - z.avail_out));
+  base::AppendPngChunk(out, "IEND", {});
   return out;
 }
 
