@@ -14,7 +14,7 @@
 #include "app/LS_Shop.h"
 #include "app/LS_Title.h"
 #include "game/Startup.h"
-#include "app/CodePage.h"
+#include "data/CodePage.h"
 #include "app/IniFile.h"
 #include "audio/AudioEngine.h"
 #include "audio/Harmony.h"
@@ -121,7 +121,7 @@ void TFormKesGameMain::FormShow() {
   // Text: the fonts, and the code page the game's bytes are in.
   const kes::TIniFile ini(kes::FindGameFile(kes::kIniFileName));
   codec_ = host_.OpenTextCodec(
-      kes::ChooseCodePage(options_.encoding, ini.ReadString(kes::kIniSection, "Encoding", ""), *database_));
+      ChooseCodePage(options_.encoding, ini.ReadString(kes::kIniSection, "Encoding", ""), *database_));
   glyphs_ = host_.OpenGlyphRasterizer();
   Kes().codec = codec_.get();
   Kes().glyphs = glyphs_.get();

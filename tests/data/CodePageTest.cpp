@@ -2,11 +2,12 @@
 
 #include <vector>
 
-#include "gfx/CodePageDetect.h"
+#include "data/CodePage.h"
+#include "data/GameBuilder.h"
 
 namespace {
 
-TEST(CodePageDetect, JapaneseHoldsTogetherAndWesternTextDoesNot) {
+TEST(CodePage, JapaneseHoldsTogetherAndWesternTextDoesNot) {
   struct Case {
     std::vector<std::string_view> texts;
     const char* expected;
@@ -22,6 +23,18 @@ TEST(CodePageDetect, JapaneseHoldsTogetherAndWesternTextDoesNot) {
       {{"\x82\xa0", "trailing lead \x82"}, "WINDOWS-1252"},                           // cut pair
   };
   for (const Case& c : cases) EXPECT_EQ(DetectCodePage(c.texts), c.expected) << c.texts[0];
+}
+
+TEST(CodePage, TheOptionWinsOverTheIniAndTheIniOverTheDatabase) {
+  TGameBuilder game;
+  game.AddActor("Caf\xe9");
+  game.AddActor("Ch\xe2teau");
+  TKesDatabase& db = game.Database();
+  EXPECT_EQ(ChooseCodePage("", "", db), "WINDOWS-1252");  // names deep inside the actor list count
+  EXPECT_EQ(ChooseCodePage("", "932", db), "CP932");
+  EXPECT_EQ(ChooseCodePage("sjis", "1251", db), "CP932");
+  EXPECT_EQ(ChooseCodePage("cp1251", "", db), "WINDOWS-1251");
+  EXPECT_EQ(ChooseCodePage("koi8-r", "", db), "KOI8-R");
 }
 
 }  // namespace
