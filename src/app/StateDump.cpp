@@ -1,52 +1,35 @@
 #include "app/StateDump.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "base/AtomicFile.h"
+#include "data/GameText.h"
 #include "game/KesRuntime.h"
 #include "world/LGD_System.h"
 
 namespace kes {
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+std::string DumpText(std::string_view gameText) { return GameTextToUtf8(gameText, Kes().codec); }
 
 std::string StateDumpJson(const TDumpContext& context) {
   const TKesgSystem* system = Kes().system;
-  std::string json = "{";
-  json += "\"scene\":" + std::to_string(system ? system->SceneId : 0);
-  json += ",\"frame\":" + std::to_string(system ? system->FrameCount : 0);
-  json += ",\"slot\":" + std::to_string(context.slot);
-  json += ",\"switches\":[";
+  // Ordered: keys stay in the order they were added, so existing expectations never move.
+  nlohmann::ordered_json dump;
+  dump["scene"] = system ? system->SceneId : 0;
+  dump["frame"] = system ? system->FrameCount : 0;
+  dump["slot"] = context.slot;
+  auto switches = nlohmann::ordered_json::array(), variables = nlohmann::ordered_json::array();
   if (system) {
-    for (int i = 1; i <= system->SwitchCount(); ++i) json += (i > 1 ? "," : "") + std::string(system->GetSwitch(i) ? "true" : "false");
+    for (int i = 1; i <= system->SwitchCount(); ++i) switches.push_back(system->GetSwitch(i) != 0);
+    for (int i = 1; i <= system->VariableCount(); ++i) variables.push_back(system->GetVariable(i));
   }
-  json += "],\"variables\":[";
-  if (system) {
-    for (int i = 1; i <= system->VariableCount(); ++i) json += (i > 1 ? "," : "") + std::to_string(system->GetVariable(i));
-  }
-  json += "],\"error\":" + (context.error ? JsonString(*context.error) : std::string("null"));
-  json += "}\n";
-  return json;
+  dump["switches"] = std::move(switches);
+  dump["variables"] = std::move(variables);
+  // A message is ours (ASCII) or names a host path (UTF-8 already) or game data (the game's bytes):
+  // only the last needs decoding.
+  if (context.error) dump["error"] = IsValidUtf8(*context.error) ? *context.error : DumpText(*context.error);
+  else dump["error"] = nullptr;
+  return dump.dump() + "\n";
 }
 
 bool WriteStateDump(const std::string& path, const TDumpContext& context) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kes {
 
@@ -15,7 +16,8 @@ std::string StateDumpJson(const TDumpContext& context);
 // Written to a temporary file and renamed into place. Returns false when the file cannot be written.
 bool WriteStateDump(const std::string& path, const TDumpContext& context);
 
-// JSON string literal of UTF-8 text.
-std::string JsonString(const std::string& utf8);
+// Game text (bytes in the game's code page) as the dump shows it: UTF-8 through the run's code page,
+// or escaped bytes where it does not decode.
+std::string DumpText(std::string_view gameText);
 
 }  // namespace kes
