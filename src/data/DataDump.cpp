@@ -3,242 +3,238 @@
 #include "data/DataDump.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "data/CodePage.h"
+#include "data/GameText.h"
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 
 namespace {
 
-class TJson {
- public:
-  void Key(const std::string& key) {
-    Separate();
-    out_ += Quoted(key);
-    out_ += ": ";
-    afterKey_ = true;
-  }
-  void Open(char bracket) {
-    Separate();
-    out_ += bracket;
-    ++depth_;
-    first_ = true;
-  }
-  void Close(char bracket) {
-    --depth_;
-    if (!first_) Newline();
-    out_ += bracket;
-    first_ = false;
-  }
-  void Raw(const std::string& value) {
-    Separate();
-    out_ += value;
-  }
-  void Text(std::string_view text) {
-    Separate();
-    out_ += Quoted(text);
-  }
-  void HexBytes(std::span<const uint8_t> bytes) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (uint8_t b : bytes) {
-      if (!s.empty()) s += ' ';
-      s += digits[b >> 4];
-      s += digits[b & 15];
-    }
-    Text(s);
-  }
-  void Separate() {
-    if (afterKey_) {
-      afterKey_ = false;
-      first_ = false;
-      return;
-    }
-    if (depth_ == 0) return;
-    if (!first_) out_ += ',';
-    Newline();
-    first_ = false;
-  }
-  void Newline() {
-    out_ += '\n';
-    out_.append(size_t(depth_) * 2, ' ');
-  }
-  const std::string& Result() const { return out_; }
+using Json = nlohmann::ordered_json;
 
-  // Game text is in the game's code page: ASCII stays readable, other bytes are kept as \xNN.
-  static std::string Quoted(std::string_view text) {
-    std::string out_ = "\"";
-    for (unsigned char c : text) {
-      if (c == '"' || c == '\\') {
-        out_ += '\\';
-        out_ += char(c);
-      } else if (c < 0x20 || c >= 0x7F) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, c < 0x20 ? "\\u%04x" : "\\\\x%02x", c);
-        out_ += buf;
-      } else {
-        out_ += char(c);
+Json HexBytes(std::span<const uint8_t> bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  for (uint8_t b : bytes) {
+    if (!s.empty()) s += ' ';
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
+Json Words(std::span<const uint8_t> block) {
+  Json words = Json::array();
+  for (size_t i = 0; i + 1 < block.size(); i += 2) words.push_back(block[i] | block[i + 1] << 8);
+  return words;
+}
+
+// Walks a file into JSON. Every piece of game text passes through Text(), which decodes it and,
+// when asked, keeps the raw bytes for guessing the code page.
+class TDumper {
+ public:
+  TDumper(const platform::TextCodec* codec, std::vector<std::string>* rawTexts) : codec_(codec), raw_(rawTexts) {}
+
+  Json File(std::span<const uint8_t> bytes, std::string_view fileName) {
+    TChunkReader r(bytes);
+    std::string header = r.ReadString();
+    std::string ext = std::filesystem::path(fileName).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    Json j = Json::object();
+    j["header"] = Text(header);
+    if (header == TKesDatabase::kHeader) {
+      j["kind"] = "database";
+      TKesDatabase db;
+      auto sections = db.Sections();
+      Json out = Json::object();
+      while (!r.AtEnd()) {
+        uint32_t id = r.ReadVarUint();
+        uint32_t length = r.ReadVarUint();
+        TChunkReader body = r.Take(length);
+        auto* s = id <= 999 ? db.FindSection(sections, int(id)) : nullptr;
+        const std::string key = std::to_string(id) + " " + (s ? s->name : "?");
+        if (!s) out[key] = HexBytes(body.Bytes(0, length));
+        else if (s->list) out[key] = List(body, *s->list);
+        else out[key] = Object(body, *s->object);
       }
+      j["sections"] = std::move(out);
+    } else if (header == TKesMapTree::kHeader && ext == ".lmt") {
+      j["kind"] = "map tree";
+      TKesMapTree tree;
+      j["entries"] = List(r, tree);
+      uint32_t count = r.ReadCount(1);
+      Json order = Json::array();
+      for (uint32_t i = 0; i < count; ++i) order.push_back(r.ReadVarInt());
+      j["order"] = std::move(order);
+      j["selected"] = r.ReadVarInt();
+      j["start"] = Object(r, tree.Start);
+    } else if (header == TKesMap::kHeader) {
+      j["kind"] = "map";
+      TKesMap map;
+      j["map"] = Object(r, map);
+    } else {
+      throw EKesReadError(kes_message::kBadHeader);
     }
-    out_ += '"';
-    return out_;
+    return j;
   }
 
  private:
-  std::string out_;
-  int depth_ = 0;
-  bool first_ = true, afterKey_ = false;
+  Json Text(std::string_view text) {
+    if (raw_) raw_->emplace_back(text);
+    return GameTextToUtf8(text, codec_);
+  }
+
+  Json List(TChunkReader& r, TCatalog& proto) {
+    uint32_t count = r.ReadCount(2);
+    Json j = Json::object();
+    for (uint32_t i = 0; i < count; ++i) {
+      int32_t id = r.ReadVarInt();
+      auto item = proto.CreateItem(id);
+      j[std::to_string(id)] = Object(r, *item);
+    }
+    return j;
+  }
+
+  Json Script(std::span<const uint8_t> block) {
+    TKesEventScriptList list;
+    list.Parse(block);
+    Json j = Json::array();
+    for (const auto& line : list.Lines()) {
+      Json l = Json::object();
+      l["code"] = line.Code;
+      l["indent"] = line.Indent;
+      l["text"] = Text(line.Text);
+      l["args"] = line.Args;
+      j.push_back(std::move(l));
+    }
+    return j;
+  }
+
+  Json Route(std::span<const uint8_t> block) {
+    Json j = Json::array();
+    for (const auto& c : ParseMoveRoute(block)) {
+      Json command = Json::object();
+      command["code"] = c.Code;
+      if (c.Code >= 32 && c.Code <= 35) {
+        Json args = Json::array();
+        args.push_back(c.Args[0]);
+        if (c.Code == 35) args.push_back(c.Args[1]), args.push_back(c.Args[2]);
+        command["args"] = std::move(args);
+      }
+      if (c.Code == 34 || c.Code == 35) command["text"] = Text(c.Text);
+      j.push_back(std::move(command));
+    }
+    return j;
+  }
+
+  Json Object(TChunkReader& r, TCatalogBaseItem& proto) {
+    proto.Reset();
+    Json j = Json::object();
+    for (;;) {
+      uint32_t id = r.ReadVarUint();
+      if (id == 0) break;
+      uint32_t length = r.ReadVarUint();
+      TChunkReader payload = r.Take(length);
+      auto bytes = payload.Bytes(0, length);
+      TCatalogVarData d;
+      d.payloadLength = length;
+      if (id <= 999) proto.Describe(int(id), d, true);
+      const std::string key = std::to_string(id) + " " + (d.kind == TVarKind::None ? "?" : d.name);
+      bool sized = d.kind == TVarKind::FixedBytes || d.kind == TVarKind::Boolean || d.kind == TVarKind::Real;
+      if (d.kind == TVarKind::None || (sized && length != uint32_t(d.size))) {
+        j[key] = HexBytes(bytes);  // unknown, or a length the runtime ignores
+        continue;
+      }
+      switch (d.kind) {
+        case TVarKind::Integer:
+          ReadVarField(d, payload);
+          j[key] = *static_cast<int32_t*>(d.storage);
+          break;
+        case TVarKind::FixedBytes:
+          ReadVarField(d, payload);
+          if (d.size == 1) j[key] = bytes[0];
+          else if (d.format == TBlockFormat::Words) j[key] = Words(bytes);
+          else j[key] = HexBytes(bytes);
+          break;
+        case TVarKind::Boolean: j[key] = bytes[0] != 0; break;
+        case TVarKind::Real: {
+          double v;
+          payload.ReadBytes(&v, 8);
+          j[key] = v;
+          break;
+        }
+        case TVarKind::String:
+          j[key] = Text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+          break;
+        case TVarKind::ByteArray:
+          if (d.format == TBlockFormat::Script) j[key] = Script(bytes);
+          else if (d.format == TBlockFormat::Route) j[key] = Route(bytes);
+          else if (d.format == TBlockFormat::Words) j[key] = Words(bytes);
+          else j[key] = HexBytes(bytes);
+          break;
+        case TVarKind::List: j[key] = List(payload, *static_cast<TCatalog*>(d.storage)); break;
+        case TVarKind::Object: j[key] = Object(payload, *static_cast<TCatalogBaseItem*>(d.storage)); break;
+        case TVarKind::None: break;
+      }
+    }
+    return j;
+  }
+
+  const platform::TextCodec* codec_;
+  std::vector<std::string>* raw_;
 };
 
-void DumpObject(TJson& j, TChunkReader& r, TCatalogBaseItem& proto);
+// Layout for reading rather than for machines: records one field per line, but arrays of numbers
+// (a map layer is thousands of them) and small records inside lists (a command, a move) on one line
+// each, so a command list reads like a listing.
+bool IsScalar(const Json& v) { return !v.is_structured(); }
 
-void DumpList(TJson& j, TChunkReader& r, TCatalog& proto) {
-  uint32_t count = r.ReadCount(2);
-  j.Open('{');
-  for (uint32_t i = 0; i < count; ++i) {
-    int32_t id = r.ReadVarInt();
-    auto item = proto.CreateItem(id);
-    j.Key(std::to_string(id));
-    DumpObject(j, r, *item);
-  }
-  j.Close('}');
+bool FitsOnOneLine(const Json& v, bool inArray) {
+  if (v.is_array()) return std::all_of(v.begin(), v.end(), IsScalar);
+  return inArray &&
+         std::all_of(v.begin(), v.end(), [](const Json& c) { return IsScalar(c) || FitsOnOneLine(c, false); });
 }
 
-void DumpScript(TJson& j, std::span<const uint8_t> block) {
-  TKesEventScriptList list;
-  list.Parse(block);
-  j.Open('[');
-  for (const auto& line : list.Lines()) {
-    std::string args;
-    for (int32_t a : line.Args) args += (args.empty() ? "" : ", ") + std::to_string(a);
-    j.Open('{');
-    j.Key("code"), j.Raw(std::to_string(line.Code));
-    j.Key("indent"), j.Raw(std::to_string(line.Indent));
-    j.Key("text"), j.Text(line.Text);
-    j.Key("args"), j.Raw("[" + args + "]");
-    j.Close('}');
+void Write(const Json& v, bool inArray, int depth, std::string& out) {
+  if (IsScalar(v)) {
+    out += v.dump();
+    return;
   }
-  j.Close(']');
-}
-
-void DumpRoute(TJson& j, std::span<const uint8_t> block) {
-  j.Open('[');
-  for (const auto& c : ParseMoveRoute(block)) {
-    std::string line = "{\"code\": " + std::to_string(c.Code);
-    if (c.Code >= 32 && c.Code <= 35) {
-      line += ", \"args\": [" + std::to_string(c.Args[0]);
-      if (c.Code == 35) line += ", " + std::to_string(c.Args[1]) + ", " + std::to_string(c.Args[2]);
-      line += "]";
-    }
-    if (c.Code == 34 || c.Code == 35) line += ", \"text\": " + TJson::Quoted(c.Text);
-    j.Raw(line + "}");
+  const char open = v.is_array() ? '[' : '{', close = v.is_array() ? ']' : '}';
+  out += open;
+  if (v.empty()) {
+    out += close;
+    return;
   }
-  j.Close(']');
-}
-
-void DumpWords(TJson& j, std::span<const uint8_t> block) {
-  std::string s = "[";
-  for (size_t i = 0; i + 1 < block.size(); i += 2) s += (i ? ", " : "") + std::to_string(block[i] | block[i + 1] << 8);
-  j.Raw(s + "]");
-}
-
-void DumpObject(TJson& j, TChunkReader& r, TCatalogBaseItem& proto) {
-  proto.Reset();
-  j.Open('{');
-  for (;;) {
-    uint32_t id = r.ReadVarUint();
-    if (id == 0) break;
-    uint32_t length = r.ReadVarUint();
-    TChunkReader payload = r.Take(length);
-    auto bytes = payload.Bytes(0, length);
-    TCatalogVarData d;
-    d.payloadLength = length;
-    if (id <= 999) proto.Describe(int(id), d, true);
-    j.Key(std::to_string(id) + " " + (d.kind == TVarKind::None ? "?" : d.name));
-    bool sized = d.kind == TVarKind::FixedBytes || d.kind == TVarKind::Boolean || d.kind == TVarKind::Real;
-    if (d.kind == TVarKind::None || (sized && length != uint32_t(d.size))) {
-      j.HexBytes(bytes);  // unknown, or a length the runtime ignores
-      continue;
-    }
-    switch (d.kind) {
-      case TVarKind::Integer:
-        ReadVarField(d, payload);
-        j.Raw(std::to_string(*static_cast<int32_t*>(d.storage)));
-        break;
-      case TVarKind::FixedBytes:
-        ReadVarField(d, payload);
-        if (d.size == 1) j.Raw(std::to_string(bytes[0]));
-        else if (d.format == TBlockFormat::Words) DumpWords(j, bytes);
-        else j.HexBytes(bytes);
-        break;
-      case TVarKind::Boolean: j.Raw(bytes[0] ? "true" : "false"); break;
-      case TVarKind::Real: {
-        double v;
-        payload.ReadBytes(&v, 8);
-        j.Raw(std::to_string(v));
-        break;
-      }
-      case TVarKind::String: j.Text(std::string(bytes.begin(), bytes.end())); break;
-      case TVarKind::ByteArray:
-        if (d.format == TBlockFormat::Script) DumpScript(j, bytes);
-        else if (d.format == TBlockFormat::Route) DumpRoute(j, bytes);
-        else if (d.format == TBlockFormat::Words) DumpWords(j, bytes);
-        else j.HexBytes(bytes);
-        break;
-      case TVarKind::List: DumpList(j, payload, *static_cast<TCatalog*>(d.storage)); break;
-      case TVarKind::Object: DumpObject(j, payload, *static_cast<TCatalogBaseItem*>(d.storage)); break;
-      case TVarKind::None: break;
-    }
+  const bool oneLine = FitsOnOneLine(v, inArray);
+  bool first = true;
+  for (auto it = v.begin(); it != v.end(); ++it) {
+    if (!first) out += oneLine ? ", " : ",";
+    first = false;
+    if (!oneLine) out.append("\n").append(size_t(depth + 1) * 2, ' ');
+    if (v.is_object()) out += Json(it.key()).dump() + ": ";
+    Write(*it, v.is_array(), depth + 1, out);
   }
-  j.Close('}');
+  if (!oneLine) out.append("\n").append(size_t(depth) * 2, ' ');
+  out += close;
 }
 
 }  // namespace
 
-std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileName) {
-  TChunkReader r(bytes);
-  std::string header = r.ReadString();
-  std::string ext = std::filesystem::path(fileName).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  TJson j;
-  j.Open('{');
-  j.Key("header"), j.Text(header);
-  if (header == TKesDatabase::kHeader) {
-    j.Key("kind"), j.Text("database");
-    TKesDatabase db;
-    auto sections = db.Sections();
-    j.Key("sections"), j.Open('{');
-    while (!r.AtEnd()) {
-      uint32_t id = r.ReadVarUint();
-      uint32_t length = r.ReadVarUint();
-      TChunkReader body = r.Take(length);
-      auto* s = id <= 999 ? db.FindSection(sections, int(id)) : nullptr;
-      j.Key(std::to_string(id) + " " + (s ? s->name : "?"));
-      if (!s) j.HexBytes(body.Bytes(0, length));
-      else if (s->list) DumpList(j, body, *s->list);
-      else DumpObject(j, body, *s->object);
-    }
-    j.Close('}');
-  } else if (header == TKesMapTree::kHeader && ext == ".lmt") {
-    j.Key("kind"), j.Text("map tree");
-    TKesMapTree tree;
-    j.Key("entries"), DumpList(j, r, tree);
-    uint32_t count = r.ReadCount(1);
-    std::string order = "[";
-    for (uint32_t i = 0; i < count; ++i) order += (i ? ", " : "") + std::to_string(r.ReadVarInt());
-    j.Key("order"), j.Raw(order + "]");
-    j.Key("selected"), j.Raw(std::to_string(r.ReadVarInt()));
-    j.Key("start"), DumpObject(j, r, tree.Start);
-  } else if (header == TKesMap::kHeader) {
-    j.Key("kind"), j.Text("map");
-    TKesMap map;
-    j.Key("map"), DumpObject(j, r, map);
-  } else {
-    throw EKesReadError(kes_message::kBadHeader);
-  }
-  j.Close('}');
-  return j.Result();
+std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileName, const platform::TextCodec* codec) {
+  std::string out;
+  Write(TDumper(codec, nullptr).File(bytes, fileName), false, 0, out);
+  return out;
 }
 
+std::string GuessDataFileCodePage(std::span<const uint8_t> bytes, std::string_view fileName) {
+  std::vector<std::string> raw;
+  TDumper(nullptr, &raw).File(bytes, fileName);
+  return DetectCodePage(std::vector<std::string_view>(raw.begin(), raw.end()));
+}

@@ -6,6 +6,15 @@
 #include <string>
 #include <string_view>
 
-// `fileName` tells a map tree from a map (both carry the same header). Raises the data-file
-// errors on bad input.
-std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileName);
+namespace platform {
+class TextCodec;
+}
+
+// `fileName` tells a map tree from a map (both carry the same header). Game text is decoded to
+// UTF-8 through `codec`; without one, and in a text it cannot decode, bytes beyond ASCII are shown
+// as \xNN. Raises the data-file errors on bad input.
+std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileName,
+                         const platform::TextCodec* codec = nullptr);
+
+// The code page the file's own texts suggest, for a file with no database to guess from.
+std::string GuessDataFileCodePage(std::span<const uint8_t> bytes, std::string_view fileName);
