@@ -197,15 +197,30 @@ void DumpObject(TJson& j, TChunkReader& r, TCatalogBaseItem& proto) {
 
 }  // namespace
 
-std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileName) {
+DataFileKind IdentifyDataFile(std::span<const uint8_t> bytes, std::string_view fileName) {
   TChunkReader r(bytes);
-  std::string header = r.ReadString();
+  std::string header;
+  try {
+    header = r.ReadString();
+  } catch (const EKesReadError&) {
+    return DataFileKind::Unknown;
+  }
   std::string ext = std::filesystem::path(fileName).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (header == TKesDatabase::kHeader) return DataFileKind::Database;
+  if (header == TKesMapTree::kHeader && ext == ".lmt") return DataFileKind::MapTree;
+  if (header == TKesMap::kHeader) return DataFileKind::Map;
+  return DataFileKind::Unknown;
+}
+
+std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileName) {
+  const DataFileKind kind = IdentifyDataFile(bytes, fileName);
+  TChunkReader r(bytes);
+  std::string header = r.ReadString();
   TJson j;
   j.Open('{');
   j.Key("header"), j.Text(header);
-  if (header == TKesDatabase::kHeader) {
+  if (kind == DataFileKind::Database) {
     j.Key("kind"), j.Text("database");
     TKesDatabase db;
     auto sections = db.Sections();
@@ -221,7 +236,7 @@ std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileNa
       else DumpObject(j, body, *s->object);
     }
     j.Close('}');
-  } else if (header == TKesMapTree::kHeader && ext == ".lmt") {
+  } else if (kind == DataFileKind::MapTree) {
     j.Key("kind"), j.Text("map tree");
     TKesMapTree tree;
     j.Key("entries"), DumpList(j, r, tree);
@@ -231,7 +246,7 @@ std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileNa
     j.Key("order"), j.Raw(order + "]");
     j.Key("selected"), j.Raw(std::to_string(r.ReadVarInt()));
     j.Key("start"), DumpObject(j, r, tree.Start);
-  } else if (header == TKesMap::kHeader) {
+  } else if (kind == DataFileKind::Map) {
     j.Key("kind"), j.Text("map");
     TKesMap map;
     j.Key("map"), DumpObject(j, r, map);
