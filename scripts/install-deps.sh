@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libsdl2-dev libfluidsynth-dev libmpg123-dev
+  zlib1g-dev libsdl2-dev libfluidsynth-dev libglib2.0-dev libmpg123-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libfreetype-dev xfonts-shinonome timgm6mb-soundfont
   xvfb xauth imagemagick sox ffmpeg libpng-dev time bc nlohmann-json3-dev

@@ -1,9 +1,9 @@
 #include "app/IniFile.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
+#include "base/FileAccess.h"
 #include "game/GameFiles.h"
 
 namespace kes {
@@ -18,10 +18,8 @@ std::string Trim(const std::string& s) {
 
 TIniFile::TIniFile(const std::string& path) {
   if (path.empty()) return;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text_ = buffer.str();
+  const base::FileContents file = base::ReadWholeFile(path);
+  text_.assign(file.bytes.begin(), file.bytes.end());
 }
 
 bool TIniFile::Find(const std::string& section, const std::string& key, std::string& value) const {

@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "app/FormKesGameMain.h"
+#include "base/FileAccess.h"
 #include "game/GameFiles.h"
+#include "game/GameFolders.h"
 #include "app/IniFile.h"
 #include "app/StateDump.h"
 #include "game/Startup.h"
@@ -51,6 +53,8 @@ int RunPlayer(const TLaunchOptions& options, TAutomatedHost& host, platform::Set
   startup.readOnlyInstallation = !fs::is_directory(startup.programFolder) ? false
                                  : access(startup.programFolder.c_str(), W_OK) != 0;
   SetSettingsStore(&settings);
+  // Names in game data are hostile input: nothing outside the game's folders is ever opened.
+  const base::ScopedReadGuard guard(IsGameReadablePath);
 
   // Without the shared asset package, only a game that carries all its assets can run.
   const TIniFile ini(FindGameFile(kIniFileName));

@@ -2,12 +2,13 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 
 #include "audio/AudioEngine.h"
 #include "audio/MP3Player.h"
 #include "audio/MidiPlayer.h"
 #include "audio/WavePlayer.h"
+#include "base/FileAccess.h"
 
 namespace audio {
 
@@ -49,6 +50,8 @@ bool TAudioHarmony::FreeWave() {
 
 bool TAudioHarmony::PlayMusic(const std::string& fileName) {
   StopMusic();
+  // No name is no file; expanded, it would name the current folder.
+  if (fileName.empty()) return false;
   try {
     return RouteMusic(AbsoluteAudioPath(fileName));
   } catch (const std::exception&) {
@@ -58,13 +61,8 @@ bool TAudioHarmony::PlayMusic(const std::string& fileName) {
 }
 
 bool TAudioHarmony::RouteMusic(const std::string& path) {
-  char magic[4] = {};
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.read(magic, 4);
-  }
-  std::string head(magic, 4);
+  std::optional<std::string> head = base::ReadFileHead(path, 4);
+  if (!head) return false;
   if (head == "MThd" && midi_) {
     midi_->LoadMidi(path);
     midi_->PlayMidi();

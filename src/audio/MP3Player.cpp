@@ -1,12 +1,11 @@
 #include "audio/MP3Player.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "audio/AudioEngine.h"
 #include "audio/MidiPlayer.h"
 #include "audio/WaveBuffer.h"
+#include "base/FileAccess.h"
 #include "platform/AudioServices.h"
 
 namespace audio {
@@ -24,12 +23,11 @@ TMP3Player::~TMP3Player() {
 
 void TMP3Player::PlayMp3(const std::string& fileName) {
   StopMp3();
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EMp3Error("cannot open \"" + fileName + "\"");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  base::FileContents file = base::ReadWholeFile(fileName);
+  if (!file) throw EMp3Error("cannot open \"" + fileName + "\"");
   auto feed = std::make_shared<StreamFeed>();
   try {
-    feed->decoder = engine_.Services().OpenMp3(std::move(bytes));
+    feed->decoder = engine_.Services().OpenMp3(std::move(file.bytes));
   } catch (const platform::AudioServiceError& e) {
     throw EMp3Error(e.what());
   }

@@ -1,10 +1,9 @@
 #include "audio/MidiPlayer.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "audio/AudioEngine.h"
+#include "base/FileAccess.h"
 #include "platform/MidiOutput.h"
 
 namespace audio {
@@ -102,10 +101,9 @@ void TMidiPlayer::SendAllChannels(int controller, int value) {
 }
 
 void TMidiPlayer::LoadMidi(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EInvalidMidiFile();
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LoadMidiData(bytes);
+  const base::FileContents file = base::ReadWholeFile(fileName);
+  if (!file) throw EInvalidMidiFile();
+  LoadMidiData(file.bytes);
   std::lock_guard lock(mutex_);
   fileName_ = fileName;
 }

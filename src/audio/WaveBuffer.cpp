@@ -1,11 +1,10 @@
 #include "audio/WaveBuffer.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "audio/AudioEngine.h"
 #include "audio/MidiPlayer.h"
+#include "base/FileAccess.h"
 
 namespace audio {
 
@@ -37,13 +36,8 @@ void TWaveBuffer::ApplyGain(int i) {
 }
 
 void TWaveBuffer::LoadWave(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    LoadWaveData({}, fileName);  // empties the slot, then reports the bad file
-    return;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LoadWaveData(bytes, fileName);
+  // A file that cannot be read empties the slot all the same, then is reported as a bad file.
+  LoadWaveData(base::ReadWholeFile(fileName).bytes, fileName);
 }
 
 void TWaveBuffer::LoadWaveData(std::span<const uint8_t> bytes, const std::string& name) {

@@ -4,7 +4,7 @@
 
 #include "data/DataError.h"
 
-void TChunkReader::Fail() { throw EKesReadError(kes_message::kStreamRead); }
+void TChunkReader::Fail() const { throw EKesReadError(kes_message::kStreamRead, data_ + pos_); }
 
 uint32_t TChunkReader::ReadVarUint() {
   uint32_t value = 0;

@@ -33,9 +33,10 @@ class TChunkReader {
   // A count of items each taking at least `minBytes`; rejects counts the remaining bytes cannot hold,
   // so a corrupt count never drives a huge allocation or a long loop.
   uint32_t ReadCount(size_t minBytes);
+  // Raises the stream read error at the current position.
+  [[noreturn]] void Fail() const;
 
  private:
-  [[noreturn]] static void Fail();
   const uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;

@@ -43,12 +43,11 @@ class TDumper {
 
   Json File(std::span<const uint8_t> bytes, std::string_view fileName) {
     TChunkReader r(bytes);
+    const DataFileKind kind = IdentifyDataFile(bytes, fileName);
     std::string header = r.ReadString();
-    std::string ext = std::filesystem::path(fileName).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     Json j = Json::object();
     j["header"] = Text(header);
-    if (header == TKesDatabase::kHeader) {
+    if (kind == DataFileKind::Database) {
       j["kind"] = "database";
       TKesDatabase db;
       auto sections = db.Sections();
@@ -64,7 +63,7 @@ class TDumper {
         else out[key] = Object(body, *s->object);
       }
       j["sections"] = std::move(out);
-    } else if (header == TKesMapTree::kHeader && ext == ".lmt") {
+    } else if (kind == DataFileKind::MapTree) {
       j["kind"] = "map tree";
       TKesMapTree tree;
       j["entries"] = List(r, tree);
@@ -74,7 +73,7 @@ class TDumper {
       j["order"] = std::move(order);
       j["selected"] = r.ReadVarInt();
       j["start"] = Object(r, tree.Start);
-    } else if (header == TKesMap::kHeader) {
+    } else if (kind == DataFileKind::Map) {
       j["kind"] = "map";
       TKesMap map;
       j["map"] = Object(r, map);
@@ -226,6 +225,22 @@ void Write(const Json& v, bool inArray, int depth, std::string& out) {
 }
 
 }  // namespace
+
+DataFileKind IdentifyDataFile(std::span<const uint8_t> bytes, std::string_view fileName) {
+  TChunkReader r(bytes);
+  std::string header;
+  try {
+    header = r.ReadString();
+  } catch (const EKesReadError&) {
+    return DataFileKind::Unknown;
+  }
+  std::string ext = std::filesystem::path(fileName).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (header == TKesDatabase::kHeader) return DataFileKind::Database;
+  if (header == TKesMapTree::kHeader && ext == ".lmt") return DataFileKind::MapTree;
+  if (header == TKesMap::kHeader) return DataFileKind::Map;
+  return DataFileKind::Unknown;
+}
 
 std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileName, const platform::TextCodec* codec) {
   std::string out;

@@ -10,6 +10,12 @@ namespace platform {
 class TextCodec;
 }
 
+enum class DataFileKind { Unknown, Database, MapTree, Map };
+
+// What a data file is by its header; `fileName` tells a map tree (".lmt") from a map, which
+// carry the same header. Unknown when the header is neither or cannot be read.
+DataFileKind IdentifyDataFile(std::span<const uint8_t> bytes, std::string_view fileName);
+
 // `fileName` tells a map tree from a map (both carry the same header). Game text is decoded to
 // UTF-8 through `codec`; without one, and in a text it cannot decode, bytes beyond ASCII are shown
 // as \xNN. Raises the data-file errors on bad input.

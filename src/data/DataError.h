@@ -2,6 +2,7 @@
 // Errors raised by the data-file layer. The texts are shown to the player as they stand, so every
 // message lives here once.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +10,15 @@
 class EKesReadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  EKesReadError(const std::string& message, const uint8_t* at)
+      : std::runtime_error(message), address_(reinterpret_cast<std::uintptr_t>(at)) {}
+  // Where in memory reading failed (the address one past the last byte when the data ran out), 0
+  // when the error is not tied to a byte. Kept as a number: the bytes may be gone by the time it
+  // is caught, and whoever holds the file's buffer turns it into an offset.
+  std::uintptr_t Address() const { return address_; }
+
+ private:
+  std::uintptr_t address_ = 0;
 };
 
 // A script or record referred to an id that no catalog holds.

@@ -3,17 +3,14 @@
 #include <fstream>
 
 #include "base/AtomicFile.h"
+#include "base/FileAccess.h"
 #include "data/DataError.h"
 
 std::vector<uint8_t> ReadDataFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) throw EKesReadError("Cannot open file \"" + path.string() + "\".");
-  std::streamoff size = in.tellg();
-  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    throw EKesReadError(kes_message::kStreamRead);
-  return bytes;
+  base::FileContents file = base::ReadWholeFile(path.string());
+  if (file.failure == base::ReadFailure::Read) throw EKesReadError(kes_message::kStreamRead);
+  if (!file) throw EKesReadError("Cannot open file \"" + path.string() + "\".");
+  return std::move(file.bytes);
 }
 
 void WriteDataFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

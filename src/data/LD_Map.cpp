@@ -112,7 +112,7 @@ void TKesMap::Reset() {
 
 void TKesMap::Read(TChunkReader& r) {
   TKesBaseMapUnit::Read(r);
-  if (Width <= 0 || Height <= 0 || int64_t{Width} * Height > kMaxCells) throw EKesReadError(kes_message::kStreamRead);
+  if (Width <= 0 || Height <= 0 || int64_t{Width} * Height > kMaxCells) r.Fail();
   // A map whose layer chunks were missing or mis-sized still gets layers of its size.
   Lower.Resize(Width, Height);
   Upper.Resize(Width, Height);

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
+#include "base/FileAccess.h"
 #include "game/GameFiles.h"
 #include "game/KesRuntime.h"
 #include "platform/SettingsStore.h"
@@ -19,11 +19,17 @@ const std::array<std::string_view, 1> SoundExtensions = {"wav"};
 const std::array<std::string_view, 2> MovieExtensions = {"avi", "mpg"};
 
 namespace {
+// Found paths are absolute whatever the root (a package folder may be registered relative): the read
+// guard opens nothing relative to the current folder.
 std::string FindIn(const std::string& root, std::string_view baseName, std::string_view folder, ExtensionList extensions) {
+  if (root.empty()) return {};
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(root, ec);
+  const std::string start = ec ? root : WithTrailingSeparator(absolute.lexically_normal().string());
   for (std::string_view ext : extensions) {
     std::string relative;
     relative.append(folder).append("\\").append(baseName).append(".").append(ext);
-    std::string found = ResolveGamePath(root, relative);
+    std::string found = ResolveGamePath(start, relative);
     if (!found.empty()) return found;
   }
   return {};
@@ -83,11 +89,7 @@ std::string FindResourceFile(std::string_view baseName, std::string_view folder,
 
 std::string FindGameFile(std::string_view name) { return ResolveGamePath(Startup().programFolder, name); }
 
-bool IsRiffFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char magic[4];
-  return in.read(magic, 4) && std::string_view(magic, 4) == "RIFF";
-}
+bool IsRiffFile(const std::string& path) { return base::ReadFileHead(path, 4) == "RIFF"; }
 
 std::string TemporaryFolder() {
   std::string t = EnvFolder("TMPDIR");

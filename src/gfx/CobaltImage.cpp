@@ -1,11 +1,11 @@
 #include "gfx/CobaltImage.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "base/AtomicFile.h"
+#include "base/FileAccess.h"
 #include "gfx/CobaltError.h"
 
 namespace cobalt_image {
@@ -28,15 +28,13 @@ TCobaltBitmap LoadImageData(std::span<const uint8_t> data) {
 TCobaltBitmap LoadImageFile(const std::string& path) { return LoadImageData(ReadFileBytes(path)); }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) throw ECobaltError("Cannot open file \"" + path + "\". " + std::strerror(errno));
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxImageFileBytes) throw ECobaltError("Cannot open file \"" + path + "\".");
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size())
-    throw ECobaltError("Stream read error");
-  return bytes;
+  base::FileContents file = base::ReadWholeFile(path, kMaxImageFileBytes);
+  switch (file.failure) {
+    case base::ReadFailure::None: return std::move(file.bytes);
+    case base::ReadFailure::Open: throw ECobaltError("Cannot open file \"" + path + "\". " + std::strerror(file.error));
+    case base::ReadFailure::Read: throw ECobaltError("Stream read error");
+    default: throw ECobaltError("Cannot open file \"" + path + "\".");
+  }
 }
 
 void WriteFileBytes(const std::string& path, std::span<const uint8_t> bytes) {

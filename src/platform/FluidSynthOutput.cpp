@@ -1,5 +1,6 @@
 // The General MIDI synthesiser: FluidSynth without an audio driver, rendered by our mixer.
 #include <fluidsynth.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,21 @@ struct QueuedMessage {
   uint8_t body[58] = {};
 };
 
+// FluidSynth hands a file its own loader rejects to libinstpatch, which reports a file that is no
+// SoundFont by failing GLib assertions on stderr. The file's failure is ours to report, in one line,
+// so GLib's messages go nowhere while a SoundFont loads.
+class QuietGLib {
+ public:
+  QuietGLib() : previous_(g_log_set_default_handler(&Discard, nullptr)) {}
+  ~QuietGLib() { g_log_set_default_handler(previous_, nullptr); }
+  QuietGLib(const QuietGLib&) = delete;
+  QuietGLib& operator=(const QuietGLib&) = delete;
+
+ private:
+  static void Discard(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+  GLogFunc previous_;
+};
+
 class FluidSynthOutput final : public MidiSynth {
  public:
   FluidSynthOutput(int sampleRate, const std::string& soundFont) : sampleRate_(sampleRate) {
@@ -37,7 +53,11 @@ class FluidSynthOutput final : public MidiSynth {
       delete_fluid_settings(settings_);
       throw AudioServiceError("cannot create the synthesiser");
     }
-    if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+    const bool loaded = [&] {
+      const QuietGLib quiet;
+      return fluid_synth_sfload(synth_, soundFont.c_str(), 1) != FLUID_FAILED;
+    }();
+    if (!loaded) {
       delete_fluid_synth(synth_);
       delete_fluid_settings(settings_);
       throw AudioServiceError("SoundFont \"" + soundFont + "\" cannot be loaded");

@@ -12,12 +12,18 @@ const TKesSystem& DatabaseSystem() {
   static const TKesSystem defaults;
   return Kes().database ? Kes().database->System : defaults;
 }
+// A picture not found keeps its bare name, so the loader's missing-file error names it as the game
+// wrote it; the run's read guard refuses to open it (see GameFolders.h).
 std::string FindImageFile(const char* folder, const std::string& name) {
   return kes::FindResourceFile(name, folder, kes::ImageExtensions);
 }
 
+// A name the lookup leaves as it is was not found inside the game or the package; it is never
+// handed on, or the player would open it relative to the current folder, or as the absolute path
+// it may be. The players take the empty name as a missing file.
 std::string FindMusicFile(const std::string& name) {
-  return kes::FindResourceFile(name, "Music", kes::MusicExtensions);
+  std::string found = kes::FindResourceFile(name, "Music", kes::MusicExtensions);
+  return found == name ? std::string() : found;
 }
 
 // Sounds are looked up without raising: a missing file plays nothing.

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "game/GameFiles.h"
+#include "game/GameFolders.h"
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
 #include "platform/SettingsStore.h"
@@ -103,4 +104,26 @@ TEST_F(Lookup, RiffFilesAreKnownByTheirFirstFourBytes) {
   EXPECT_FALSE(kes::IsRiffFile(Game("b.mid")));
   EXPECT_FALSE(kes::IsRiffFile(Game("c")));
   EXPECT_FALSE(kes::IsRiffFile(Game("missing")));
+}
+
+TEST_F(Lookup, APackageRegisteredRelativeStillGivesAbsolutePaths) {
+  Touch(Package("Picture/b.png"));
+  const fs::path previous = fs::current_path();
+  fs::current_path(root);
+  store->Write(kes::kRegistryPackageValue, "package");
+  EXPECT_EQ(kes::FindResourceFile("b", "Picture", kes::ImageExtensions), Package("Picture/b.png"));
+  fs::current_path(previous);
+}
+
+TEST(GameFolders, InsideIsAbsoluteAndLexical) {
+  struct Case {
+    const char* folder;
+    const char* path;
+    bool inside;
+  };
+  for (const Case& c : {Case{"/g/", "/g/System/a.png", true}, Case{"/g", "/g/a", true},
+                        Case{"/g/", "/g/x/../a", true}, Case{"/g/", "/g/../h/a", false},
+                        Case{"/g/", "/gh/a", false}, Case{"/g/", "/g/", false}, Case{"/g/", "g/a", false},
+                        Case{"/g/", "a", false}, Case{"", "/g/a", false}})
+    EXPECT_EQ(kes::IsInsideFolder(c.folder, c.path), c.inside) << c.folder << " " << c.path;
 }

@@ -36,13 +36,13 @@ TEST(ImageTool, WritesThePictureAsTheSheetHoldsItOrTheReadersMessage) {
   cobalt_image::WriteFileBytes((dir / "true.png").string(), cobalt_image::WritePng(ToTrueColor(p)));
   run = RunTool("image '" + (dir / "true.png").string() + "' '" + (dir / "x.png").string() + "'", dir);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.stderrText, "Inavlid image format\n");
+  EXPECT_EQ(run.stderrText, "player-data image: \"" + (dir / "true.png").string() + "\": Inavlid image format\n");
   std::vector<uint8_t> broken = cobalt_image::WritePng(p);
   broken[25] = 16;  // bit depth
   cobalt_image::WriteFileBytes((dir / "deep.png").string(), broken);
   run = RunTool("image '" + (dir / "deep.png").string() + "' '" + (dir / "x.png").string() + "'", dir);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_EQ(run.stderrText, "Unsupported PNG Image\n");
+  EXPECT_EQ(run.stderrText, "player-data image: \"" + (dir / "deep.png").string() + "\": Unsupported PNG Image\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
   std::filesystem::remove_all(dir);
 }

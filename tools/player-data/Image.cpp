@@ -1,6 +1,7 @@
 // player-data image FILE OUT.png: loads a picture the way the runtime does (reader chosen by the
 // first bytes, the sheet loader raising errors) and writes what the sheet then holds, through its
-// 256-colour palette, as an RGB PNG. A refused picture prints the reader's message and exits 1.
+// 256-colour palette, as an RGB PNG. A refused picture prints the file's name and the reader's
+// message (the one the game would show) and exits 1.
 #include <cstdio>
 
 #include "Command.h"
@@ -20,7 +21,7 @@ int RunImage(const std::vector<std::string>& args) {
   try {
     sheet.LoadFromFile(args[0], true);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "player-data image: %s: %s\n", QuotedName(args[0]).c_str(), Printable(e.what()).c_str());
     return 1;
   }
   TCobaltBitmap rgb;

@@ -7,19 +7,43 @@
 #include "Command.h"
 #include "audio/AudioEngine.h"
 #include "audio/MusicRender.h"
+#include "base/FileAccess.h"
 #include "platform/AudioServices.h"
 
 namespace {
 
-int ParseInt(const std::string& option, const std::string& value) {
+template <typename T, typename Parse>
+T ParseNumber(const std::string& option, const std::string& value, Parse parse) {
   try {
     size_t used = 0;
-    int v = std::stoi(value, &used);
+    T v = parse(value, &used);
     if (used == value.size()) return v;
   } catch (const std::exception&) {
   }
-  throw std::runtime_error("bad value for " + option + ": \"" + value + "\"");
+  throw UsageError("bad value for " + option + ": " + QuotedName(value));
 }
+
+int ParseInt(const std::string& option, const std::string& value) {
+  return ParseNumber<int>(option, value, [](const std::string& s, size_t* used) { return std::stoi(s, used); });
+}
+
+// Hands the engine the synthesiser the command opened beforehand, so a SoundFont that cannot be
+// used is reported by the command, once, before anything is rendered.
+class OpenedSynthServices final : public platform::AudioServices {
+ public:
+  OpenedSynthServices(platform::AudioServices& services, std::unique_ptr<platform::MidiSynth> synth)
+      : services_(services), synth_(std::move(synth)) {}
+  std::unique_ptr<platform::MidiSynth> OpenMidiSynth(int sampleRate) override {
+    return synth_ ? std::move(synth_) : services_.OpenMidiSynth(sampleRate);
+  }
+  std::unique_ptr<platform::Mp3Decoder> OpenMp3(std::vector<uint8_t> bytes) override {
+    return services_.OpenMp3(std::move(bytes));
+  }
+
+ private:
+  platform::AudioServices& services_;
+  std::unique_ptr<platform::MidiSynth> synth_;
+};
 
 int Run(const std::vector<std::string>& args) {
   std::vector<std::string> positional;
@@ -32,11 +56,11 @@ int Run(const std::vector<std::string>& args) {
       positional.push_back(a);
       continue;
     }
-    if (i + 1 >= args.size()) throw std::runtime_error(a + " needs a value");
+    if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
     const std::string& value = args[++i];
     if (a == "--seconds") {
-      seconds = std::stod(value);
-      if (!(seconds > 0 && seconds <= 3600)) throw std::runtime_error("--seconds must be in 0..3600");
+      seconds = ParseNumber<double>(a, value, [](const std::string& s, size_t* used) { return std::stod(s, used); });
+      if (!(seconds > 0 && seconds <= 3600)) throw UsageError("--seconds must be in 0..3600");
     } else if (a == "--tempo") {
       options.tempo = ParseInt(a, value);
     } else if (a == "--volume") {
@@ -46,19 +70,27 @@ int Run(const std::vector<std::string>& args) {
     } else if (a == "--soundfont") {
       serviceOptions.soundFont = value;
     } else {
-      throw std::runtime_error("unknown option " + a);
+      throw UsageError("unknown option " + QuotedName(a));
     }
   }
-  if (positional.size() != 2) throw std::runtime_error("expected FILE and OUT.wav");
+  if (positional.size() != 2) throw UsageError("expected FILE and OUT.wav");
+  const std::string& file = positional[0];
   options.milliseconds = static_cast<int>(seconds * 1000);
   auto services = platform::CreateAudioServices(serviceOptions);
-  audio::RenderedMusic music = audio::RenderMusic(*services, positional[0], options);
-  if (!music.played) {
-    std::fprintf(stderr, "player-data play-music: \"%s\" cannot be played as music\n", positional[0].c_str());
-    return 1;
+  // MIDI is routed by the file's first bytes, as the runtime routes it.
+  std::unique_ptr<platform::MidiSynth> synth;
+  if (base::ReadFileHead(file, 4) == "MThd") {
+    try {
+      synth = services->OpenMidiSynth(audio::AudioEngine::kSampleRate);
+    } catch (const platform::AudioServiceError& e) {
+      throw std::runtime_error(QuotedName(file) + " is MIDI and needs a SoundFont: " + e.what());
+    }
   }
+  OpenedSynthServices renderServices(*services, std::move(synth));
+  audio::RenderedMusic music = audio::RenderMusic(renderServices, file, options);
+  if (!music.played) throw std::runtime_error(QuotedName(file) + " cannot be played as music");
   audio::WriteStereoWave(positional[1], music.stereo, audio::AudioEngine::kSampleRate);
-  std::printf("%s: %.3f s%s\n", positional[1].c_str(), seconds, music.looped ? ", looped" : "");
+  std::printf("%s: %.3f s%s\n", Printable(positional[1]).c_str(), seconds, music.looped ? ", looped" : "");
   return 0;
 }
 

@@ -27,11 +27,14 @@ int main(int argc, char** argv) {
     if (std::strcmp(c->name, argv[1]) != 0) continue;
     try {
       return c->run(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const UsageError& e) {
+      std::fprintf(stderr, "player-data %s: %s\n", c->name, Printable(e.what()).c_str());
+      return 2;
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "player-data %s: %s\n", c->name, e.what());
+      std::fprintf(stderr, "player-data %s: %s\n", c->name, Printable(e.what()).c_str());
       return 1;
     }
   }
-  std::fprintf(stderr, "player-data: unknown command \"%s\"\n", argv[1]);
+  std::fprintf(stderr, "player-data: unknown command %s\n", QuotedName(argv[1]).c_str());
   return Usage(stderr);
 }
