@@ -37,7 +37,8 @@ int CodedIndex(int px, int py) {
 TCobaltBitmap CodedPicture(int w = 480, int h = 256) {
   TCobaltBitmap b;
   b.SetFormat(8, w, h);
-  for (int i = 0; i < 256; ++i) b.palette[i] = {static_cast<uint8_t>((i & 31) << 3), static_cast<uint8_t>(i >> 5 << 5), 0, 0};
+  for (int i = 0; i < 256; ++i)
+    b.palette[i] = {static_cast<uint8_t>((i & 31) << 3), static_cast<uint8_t>(i >> 5 << 5), 0, 0};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) b.Row(y)[x] = static_cast<uint8_t>(CodedIndex(x, y));
   return b;
@@ -402,7 +403,8 @@ TCobaltBitmap UnitColourPicture() {
   b.SetFormat(8, 480, 256);
   b.palette[1] = {16, 16, 48, 0};
   for (int i = 16; i < 256; ++i)
-    b.palette[i] = {static_cast<uint8_t>(32 + (i - 16) / 20 * 20), static_cast<uint8_t>(40 + (i - 16) % 20 * 11), 128, 0};
+    b.palette[i] = {static_cast<uint8_t>(32 + (i - 16) / 20 * 20), static_cast<uint8_t>(40 + (i - 16) % 20 * 11),
+                    128, 0};
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 480; ++x)
       b.Row(y)[x] = static_cast<uint8_t>(x % 8 == 0 || y % 8 == 0 ? 1 : 16 + x / 8 % 12 * 20 + y / 8 % 20);
