@@ -37,13 +37,14 @@ int32_t LoopOrigin(int32_t v, int64_t size) {
   return size > 0 ? static_cast<int32_t>((int64_t{v} + size) % size) : 0;
 }
 
-// Not looping: the upper bound first, then 0. On a map smaller than the view the upper bound is
-// negative, so every v >= 0 gives that negative bound.
+// Not looping: the upper bound first, then 0, both tested against v, so 0 wins for every v < 0.
+// On a map smaller than the view the upper bound is negative and every v >= 0 gives it.
 int32_t ClampOrigin(int32_t v, int64_t size, int32_t view) {
   const int64_t upper = size - view;
-  if (v > upper) return static_cast<int32_t>(upper);
-  if (v < 0) return 0;
-  return v;
+  int32_t result = v;
+  if (v > upper) result = static_cast<int32_t>(upper);
+  if (v < 0) result = 0;
+  return result;
 }
 }  // namespace
 
