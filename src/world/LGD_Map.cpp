@@ -1,7 +1,6 @@
 #include "world/LGD_Map.h"
 
-#include <stdexcept>
-
+#include "base/Assertion.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
@@ -68,7 +67,7 @@ const TKesMap& TKesgMap::File() const {
 void TKesgMap::Setup(bool reset, int32_t mapId, int32_t heroX, int32_t heroY) {
   if (reset) Reset();
   if (mapId == 0) throw EKesMissingData(kes_message::kMap);
-  if (!Kes().map) throw std::logic_error("Assertion failure (LGD_Map): no map object");
+  base::Assert(Kes().map != nullptr, "LGD_Map");
   TKesMap& file = *Kes().map;
   // A file that is not there keeps its name in the game folder, so the error names it.
   const std::string name = MapFileName(mapId);
