@@ -131,6 +131,8 @@ void TFormKesGameMain::FormShow() {
   saveData_->Reset();
   Kes().saveData = saveData_.get();
   Kes().system = &saveData_->System();
+  Kes().gameMap = &saveData_->Map();
+  Kes().panorama = &saveData_->Panorama();
 
   // Field, menu, battle, shop, name entry, save file, title, game over, debug: creation order.
   for (int id = 0; id < static_cast<int>(scenes_.size()); ++id)
@@ -155,6 +157,8 @@ void TFormKesGameMain::FormDestroy() {
   saveData_.reset();
   Kes().saveData = nullptr;
   Kes().system = nullptr;
+  Kes().gameMap = nullptr;
+  Kes().panorama = nullptr;
   input_.reset();
   Kes().input = nullptr;
   map_.reset();

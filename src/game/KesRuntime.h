@@ -12,6 +12,8 @@ class TCobaltDraw;
 class TMultiInput;
 class TKesgSaveData;
 class TKesgSystem;
+class TKesgMap;
+class TKesgPanorama;
 class TKesScene;
 class TKesDatabase;
 class TKesMapTree;
@@ -32,6 +34,8 @@ struct TKesRuntime {
   TMultiInput* input = nullptr;
   TKesgSaveData* saveData = nullptr;
   TKesgSystem* system = nullptr;
+  TKesgMap* gameMap = nullptr;
+  TKesgPanorama* panorama = nullptr;  // the field's
   TKesDatabase* database = nullptr;
   TKesMapTree* mapTree = nullptr;
   TKesMap* map = nullptr;
