@@ -18,6 +18,8 @@ class TKesScene;
 class TKesDatabase;
 class TKesMapTree;
 class TKesMap;
+class TKesChipSetGraphic;
+class TKesCharSetGraphic;
 namespace platform {
 class GlyphRasterizer;
 class SettingsStore;
@@ -36,6 +38,9 @@ struct TKesRuntime {
   TKesgSystem* system = nullptr;
   TKesgMap* gameMap = nullptr;
   TKesgPanorama* panorama = nullptr;  // the field's
+  // The renderers of the map's tiles and character sprites.
+  TKesChipSetGraphic* chipSetGraphic = nullptr;
+  TKesCharSetGraphic* charSetGraphic = nullptr;
   TKesDatabase* database = nullptr;
   TKesMapTree* mapTree = nullptr;
   TKesMap* map = nullptr;

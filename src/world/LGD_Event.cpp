@@ -5,6 +5,7 @@
 void TKesgEventItem::SetUp(const TKesEventItem& data) {
   X = data.X, Y = data.Y;
   if (data.Pages.Count() == 0) {
+    Active = false;
     Through = true;
     return;
   }
@@ -12,6 +13,9 @@ void TKesgEventItem::SetUp(const TKesEventItem& data) {
   SpriteName = page.CharacterName;
   SpriteIndex = page.CharacterIndex;
   Layer = page.Layer;
+  Facing = static_cast<uint8_t>(page.Direction & 3);
+  AnimFrame = page.Frame;
+  Transparency = page.Transparent ? 3 : 0;
   Through = false;
 }
 

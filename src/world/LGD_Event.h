@@ -23,11 +23,18 @@ class TKesgEventItem {
   bool ShowsTile() const { return SpriteName.empty(); }
 
   int32_t Id;
+  // False while no page applies: the event is neither drawn nor in anyone's way.
+  bool Active = true;
   int32_t X = 0, Y = 0;
   uint8_t Layer = SameAsHero;
   bool Through = false;
   std::string SpriteName;
   int32_t SpriteIndex = 0;
+  // The look of the page: the sprite row (0 up, 1 right, 2 down, 3 left), the walking frame and
+  // the translucency level (3 for a see-through page).
+  uint8_t Facing = 2;
+  int32_t AnimFrame = 1;
+  int32_t Transparency = 0;
 };
 
 class TKesgEvent {
