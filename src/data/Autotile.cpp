@@ -31,7 +31,7 @@ int Shape(uint8_t joined) {
   const int topRight = up && right && !(joined & UpRight);
   const int bottomRight = down && right && !(joined & DownRight);
   const int bottomLeft = down && left && !(joined & DownLeft);
-  const int open = !up | !right << 1 | !down << 2 | !left << 3;
+  const int open = (up ? 0 : 1) | (right ? 0 : 2) | (down ? 0 : 4) | (left ? 0 : 8);
   switch (open) {
     case 0: return topLeft | topRight << 1 | bottomRight << 2 | bottomLeft << 3;
     case 8: return 16 + (topRight | bottomRight << 1);  // left edge
