@@ -65,7 +65,8 @@ TEST(AutotileShape, EverySubTileMatchesTheNeighboursOfItsQuadrant) {
       const tables::TSubTile expected = tables::Expected(static_cast<uint8_t>(joined), q);
       const int* water = tables::kWater[shape];
       const int* terrain = tables::kTerrain[shape];
-      EXPECT_EQ(tables::ReadWater(water[2 * q], water[2 * q + 1]), expected) << "water, pattern " << joined << " quadrant " << q;
+      EXPECT_EQ(tables::ReadWater(water[2 * q], water[2 * q + 1]), expected)
+          << "water, pattern " << joined << " quadrant " << q;
       EXPECT_EQ(tables::ReadTerrain(terrain[2 * q], terrain[2 * q + 1]), expected)
           << "terrain, pattern " << joined << " quadrant " << q;
     }
@@ -111,7 +112,9 @@ TEST(AutotileResolve, LayersGetTheShapesOfTheirNeighbourhoods) {
         5000, 40, 28, 38, 5000,        //
         5000, 5000, 5000, 5000, 5000}},
       {"beyond the border counts as the same kind", {"ww", "w."}, {4, 28, 24, 5000}},
-      {"land in one cell: edges beside it, inner corners diagonally", {"www", "ww.", "www"}, {0, 4, 28, 0, 24, 5000, 0, 2, 20}},
+      {"land in one cell: edges beside it, inner corners diagonally",
+       {"www", "ww.", "www"},
+       {0, 4, 28, 0, 24, 5000, 0, 2, 20}},
       {"the two ordinary waters run into each other without edges", {"wb", "wb"}, {0, 1000, 0, 1000}},
       {"ordinary and deep water meet in edge variants on both sides",
        {"wwdd", "wwdd"},
