@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -36,7 +37,7 @@ constexpr TCellShape Uniform(TQuadrant q) { return {q, q, q, q}; }
 constexpr TCellShape kClosed = Uniform({true, true, false}), kSides = Uniform({true, false, false});
 constexpr TCellShape kEnds = Uniform({false, true, false}), kInner = Uniform({false, false, true}), kOpen = {};
 
-// Cell (cx, cy) of a terrain block's 3 x 3 frame (rows 1-3 of the block).
+// Cell (cx, row) of the 3 x 3 frame that fills rows 1-3 of a terrain block.
 TCellShape FrameCell(int cx, int row) {
   TCellShape s;
   for (int q = 0; q < 4; ++q) {
@@ -295,11 +296,11 @@ void DrawWall(TCanvas& c, const TChipInks& k, bool stone, int opening) {
   }
 }
 
-// The four frames of an animated tile, each drawn by `draw`(canvas, frame).
-void Animated(TCobaltBitmap& sheet, int left, const std::function<void(TCanvas&, int)>& draw) {
+// The four frames of an animated tile, each drawn by `frame`(canvas, frame number).
+void Animated(TCobaltBitmap& sheet, int left, const std::function<void(TCanvas&, int)>& frame) {
   for (int f = 0; f < 4; ++f) {
     TCanvas c(sheet, left, 64 + 16 * f);
-    draw(c, f);
+    frame(c, f);
   }
 }
 
@@ -315,10 +316,10 @@ TCanvas LowerCell(TCobaltBitmap& sheet, int n) {
 // Upper tiles that belong together are drawn as one picture on a scratch sheet and cut into cells,
 // row by row, in the order of `tiles`.
 void Cut(TCobaltBitmap& sheet, int cellsWide, int cellsHigh, std::initializer_list<uint16_t> tiles,
-         const std::function<void(TCanvas&)>& draw) {
+         const std::function<void(TCanvas&)>& picture) {
   TCobaltBitmap scratch = NewBitmap(16 * cellsWide, 16 * cellsHigh);
   TCanvas whole(scratch, 0, 0, scratch.width, scratch.height);
-  draw(whole);
+  picture(whole);
   int i = 0;
   for (uint16_t t : tiles) {
     TCanvas cell = UpperCell(sheet, t - tile::Empty);
@@ -530,6 +531,7 @@ TCobaltBitmap ChipSet() {
         c.Put(4, 4, w.crest), c.Put(10, 10, w.crest);
       },
   };
+  if (lower.size() != tile::kLowerEnd - tile::GrassPlain) throw std::logic_error("demo art: lower tiles out of step");
   for (size_t n = 0; n < lower.size(); ++n) {
     TCanvas c = LowerCell(sheet, static_cast<int>(n));
     lower[n](c);
@@ -583,7 +585,7 @@ TCobaltBitmap ChipSet() {
   Cut(sheet, 3, 2, {BlueRoofTopLeft, BlueRoofTop, BlueRoofTopRight, BlueRoofLeft, BlueRoof, BlueRoofRight},
       [&](TCanvas& c) { DrawRoof(c, k.blue, k.blueDark, k.blueLight, k.outline); });
 
-  auto single = [&](uint16_t t, const std::function<void(TCanvas&)>& draw) { Cut(sheet, 1, 1, {t}, draw); };
+  auto single = [&](uint16_t t, const std::function<void(TCanvas&)>& picture) { Cut(sheet, 1, 1, {t}, picture); };
   single(Flowers, [&](TCanvas& c) {
     for (auto [x, y, petal] : {std::tuple{4, 5, k.petal}, {11, 4, k.gold}, {7, 11, k.white}, {12, 12, k.petal}}) {
       c.Line(x, y + 1, x, y + 3, k.leafDark);

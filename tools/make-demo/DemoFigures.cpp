@@ -24,7 +24,7 @@ struct TFigure {
 };
 
 struct TFigureInks {
-  uint8_t skin, skinDark, hair, hairDark, top, topDark, bottom, bottomDark, shoes, head, headDark, headLight, eye;
+  uint8_t skin, hair, hairDark, top, topDark, bottom, bottomDark, shoes, head, headDark, headLight, eye;
   uint8_t wood, metal, outline;
 };
 
@@ -173,7 +173,7 @@ void DrawFigure(TCanvas& c, const TFigure& f, const TFigureInks& k, int row, int
 }
 
 TFigureInks FigureInks(TPalette& ink, const TFigure& f) {
-  return {ink(f.skin), ink(Shade(f.skin, 0.8)), ink(f.hair), ink(Shade(f.hair, 0.75)), ink(f.top),
+  return {ink(f.skin), ink(f.hair), ink(Shade(f.hair, 0.75)), ink(f.top),
           ink(Shade(f.top, 0.75)), ink(f.bottom), ink(Shade(f.bottom, 0.75)), ink({70, 48, 34}), ink(f.headColor),
           ink(Shade(f.headColor, 0.72)), ink(Shade(f.headColor, 1.35)), ink({30, 24, 30}), ink({128, 88, 52}),
           ink({206, 210, 220}), ink({36, 28, 34})};
