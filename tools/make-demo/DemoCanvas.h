@@ -33,7 +33,9 @@ inline TRgb Mix(TRgb a, TRgb b, double t) {
   return {mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b)};
 }
 // f below 1 darkens towards black, above 1 lightens towards white.
-inline TRgb Shade(TRgb c, double f) { return Mix(c, f < 1 ? TRgb{0, 0, 0} : TRgb{255, 255, 255}, f < 1 ? 1 - f : f - 1); }
+inline TRgb Shade(TRgb c, double f) {
+  return f < 1 ? Mix(c, {0, 0, 0}, 1 - f) : Mix(c, {255, 255, 255}, f - 1);
+}
 
 // Hands out one palette entry per distinct colour, from index 1 up; index 0 stays the transparent
 // one. Running out is a mistake in the art, caught by the tests that draw every picture.
