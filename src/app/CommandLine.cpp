@@ -48,6 +48,11 @@ const std::vector<TOption>& Options() {
        }},
       {"--seed", "N", "seed of the random generator (default: the clock)",
        [](TLaunchOptions& o, const std::string& v) { o.seed = ParseNumber<uint64_t>("--seed", v); }},
+      {"--view-map", "N", "show map N as the field draws it instead of playing (arrow keys scroll)",
+       [](TLaunchOptions& o, const std::string& v) {
+         o.viewMap = ParseNumber<int>("--view-map", v);
+         if (*o.viewMap < 1) throw EUsageError("--view-map: N must be at least 1");
+       }},
       {"--encoding", "NAME", "code page of the game's text (default: the ini setting, else detected)",
        [](TLaunchOptions& o, const std::string& v) { o.encoding = v; }},
       {"--soundfont", "FILE", "General MIDI SoundFont for MIDI music",
@@ -61,7 +66,7 @@ const std::vector<TOption>& Options() {
 
 std::string UsageLine() {
   return "usage: player [--game DIR] [--headless] [--input FILE] [--frames N] [--dump-state FILE] "
-         "[--screenshot N:FILE] [--seed N] [--encoding NAME] [--soundfont FILE] [GAME ARGUMENTS...]";
+         "[--screenshot N:FILE] [--seed N] [--view-map N] [--encoding NAME] [--soundfont FILE] [GAME ARGUMENTS...]";
 }
 
 std::string UsageText() {

@@ -22,6 +22,8 @@ struct TLaunchOptions {
   std::string dumpStateFile;
   std::vector<TScreenshotRequest> screenshots;
   std::optional<uint64_t> seed;
+  // Show map N as the field draws it instead of playing the game.
+  std::optional<int> viewMap;
   std::string encoding;
   std::string soundFont;
   bool help = false;

@@ -24,7 +24,11 @@
 #include "gfx/CobaltDraw.h"
 #include "input/MultiInput.h"
 #include "world/LGD_SaveData.h"
+#include "gfx/GR_CharSet.h"
+#include "gfx/GR_ChipSet.h"
+#include "world/FieldDraw.h"
 #include "world/LS_Field.h"
+#include "world/LS_MapView.h"
 
 namespace {
 std::unique_ptr<TKesScene> CreateGameScene(int id) {
@@ -131,10 +135,23 @@ void TFormKesGameMain::FormShow() {
   saveData_->Reset();
   Kes().saveData = saveData_.get();
   Kes().system = &saveData_->System();
+  Kes().gameMap = &saveData_->Map();
+  Kes().panorama = &saveData_->Panorama();
+
+  const auto findPicture = [](std::string_view folder, std::string_view name) {
+    return kes::FindResourceFile(name, folder, kes::ImageExtensions);
+  };
+  chipSetGraphic_ = std::make_unique<TKesChipSetGraphic>(findPicture);
+  charSetGraphic_ = std::make_unique<TKesCharSetGraphic>(findPicture);
+  Kes().chipSetGraphic = chipSetGraphic_.get();
+  Kes().charSetGraphic = charSetGraphic_.get();
+  kes::BindMapRenderers(saveData_->Map(), *chipSetGraphic_, *charSetGraphic_);
 
   // Field, menu, battle, shop, name entry, save file, title, game over, debug: creation order.
   for (int id = 0; id < static_cast<int>(scenes_.size()); ++id)
-    scenes_[id] = sceneFactory_ ? sceneFactory_(id) : CreateGameScene(id);
+    scenes_[id] = sceneFactory_                                   ? sceneFactory_(id)
+                  : options_.viewMap && id == sceneField ? std::make_unique<TKesMapViewScene>(*options_.viewMap)
+                                                         : CreateGameScene(id);
   for (size_t i = 0; i < scenes_.size(); ++i) Kes().scenes[i] = scenes_[i].get();
 }
 
@@ -155,6 +172,12 @@ void TFormKesGameMain::FormDestroy() {
   saveData_.reset();
   Kes().saveData = nullptr;
   Kes().system = nullptr;
+  Kes().gameMap = nullptr;
+  Kes().panorama = nullptr;
+  chipSetGraphic_.reset();
+  charSetGraphic_.reset();
+  Kes().chipSetGraphic = nullptr;
+  Kes().charSetGraphic = nullptr;
   input_.reset();
   Kes().input = nullptr;
   map_.reset();
@@ -182,7 +205,7 @@ void TFormKesGameMain::GameReset() {
   while (host_.ReadInput().keys[static_cast<int>(platform::HostKey::F12)]) draw_->Wait();
   for (int i = 0; i < 20; ++i) draw_->Wait();
   if (kes::Startup().battleTestMode) BattleTestSetUp();
-  else saveData_->System().SceneId = sceneTitle;
+  else saveData_->System().SceneId = options_.viewMap ? sceneField : sceneTitle;
 }
 
 void TFormKesGameMain::BattleTestSetUp() {

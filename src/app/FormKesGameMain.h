@@ -16,6 +16,8 @@ class TKesScene;
 class TKesDatabase;
 class TKesMapTree;
 class TKesMap;
+class TKesChipSetGraphic;
+class TKesCharSetGraphic;
 namespace audio {
 class AudioEngine;
 }
@@ -63,6 +65,8 @@ class TFormKesGameMain {
   std::unique_ptr<platform::GlyphRasterizer> glyphs_;
   std::unique_ptr<platform::TextCodec> codec_;
   std::unique_ptr<TKesgSaveData> saveData_;
+  std::unique_ptr<TKesChipSetGraphic> chipSetGraphic_;
+  std::unique_ptr<TKesCharSetGraphic> charSetGraphic_;
   std::array<std::unique_ptr<TKesScene>, 9> scenes_;
   SceneFactory sceneFactory_;
 };

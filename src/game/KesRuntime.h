@@ -12,10 +12,14 @@ class TCobaltDraw;
 class TMultiInput;
 class TKesgSaveData;
 class TKesgSystem;
+class TKesgMap;
+class TKesgPanorama;
 class TKesScene;
 class TKesDatabase;
 class TKesMapTree;
 class TKesMap;
+class TKesChipSetGraphic;
+class TKesCharSetGraphic;
 namespace platform {
 class GlyphRasterizer;
 class SettingsStore;
@@ -32,6 +36,11 @@ struct TKesRuntime {
   TMultiInput* input = nullptr;
   TKesgSaveData* saveData = nullptr;
   TKesgSystem* system = nullptr;
+  TKesgMap* gameMap = nullptr;
+  TKesgPanorama* panorama = nullptr;  // the field's
+  // The renderers of the map's tiles and character sprites.
+  TKesChipSetGraphic* chipSetGraphic = nullptr;
+  TKesCharSetGraphic* charSetGraphic = nullptr;
   TKesDatabase* database = nullptr;
   TKesMapTree* mapTree = nullptr;
   TKesMap* map = nullptr;

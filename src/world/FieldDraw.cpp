@@ -1,0 +1,186 @@
+#include "world/FieldDraw.h"
+
+#include <algorithm>
+#include <array>
+
+#include "data/LD_ChipSet.h"
+#include "data/LD_Database.h"
+#include "data/LD_Map.h"
+#include "game/KesRuntime.h"
+#include "gfx/CobaltBoard.h"
+#include "gfx/GR_CharSet.h"
+#include "gfx/GR_ChipSet.h"
+#include "world/LGD_Map.h"
+#include "world/LGD_Panorama.h"
+
+namespace kes {
+namespace {
+
+// The view reaches one cell beyond each edge: columns -1 .. 20, rows -1 .. 15.
+constexpr int kColumns = 22, kRows = 17;
+
+int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+void DrawCharacter(TCobaltBoard& board, const TFieldRenderers& r, const TFieldSprite& s, int x, int y,
+                   int frameCounter) {
+  if (s.spriteName.empty()) {
+    r.chipSet.SetTranslucency(s.transparency);
+    r.chipSet.DrawTile(board, x - 8, y - 16, 16, s.spriteIndex + 10000, frameCounter);
+    r.chipSet.SetTranslucency(0);
+    return;
+  }
+  int set = r.charSet.IndexOfCharSet(s.spriteName);
+  if (set < 0) set = r.charSet.AcquireCharSet(s.spriteName);
+  r.charSet.SetTranslucency(s.transparency);
+  r.charSet.DrawCharacter(board, x, y, set, s.spriteIndex, s.facing, s.frame, s.bushDepth);
+}
+
+// A character of a small looping map can stand on both sides of the view at once.
+void DrawWithRepeats(TCobaltBoard& board, const TKesgMap& map, const TFieldRenderers& r, const TFieldSprite& s,
+                     int shakeX, int shakeY, int frameCounter) {
+  const int x = s.screenX + shakeX, y = s.screenY + shakeY;
+  DrawCharacter(board, r, s, x, y, frameCounter);
+  const bool hRepeat = map.HorizontalLoop() && map.Width() <= 21;
+  const bool vRepeat = map.VerticalLoop() && map.Height() <= 16;
+  if (hRepeat) {
+    DrawCharacter(board, r, s, x + map.Width() * 16, y, frameCounter);
+    if (vRepeat) DrawCharacter(board, r, s, x + map.Width() * 16, y + map.Height() * 16, frameCounter);
+  }
+  if (vRepeat) DrawCharacter(board, r, s, x, y + map.Height() * 16, frameCounter);
+}
+
+}  // namespace
+
+int CharacterScreenX(const TKesgMap& map, int32_t x) {
+  int sx = x * 16 - map.DisplayX / 16 + 8;
+  if (map.HorizontalLoop() && map.Width() > 0) {
+    const int span = map.Width() * 16;
+    while (sx < -8) sx += span;
+    while (sx > span + 7) sx -= span;
+  }
+  return sx;
+}
+
+int CharacterScreenY(const TKesgMap& map, int32_t y) {
+  int sy = y * 16 - map.DisplayY / 16 + 16;
+  if (map.VerticalLoop() && map.Height() > 0) {
+    const int span = map.Height() * 16;
+    while (sy < 0) sy += span;
+    while (sy > span - 1) sy -= span;
+  }
+  return sy;
+}
+
+bool IsOnScreen(int screenX, int screenY) { return screenX >= -32 && screenX <= 352 && screenY >= -32 && screenY <= 272; }
+
+std::vector<TFieldSprite> EventSprites(const TKesgMap& map) {
+  std::vector<TFieldSprite> sprites;
+  for (size_t i = 0; i < map.Events.Count(); ++i) {
+    const TKesgEventItem& e = map.Events.ItemAt(i);
+    if (!e.Active) continue;
+    TFieldSprite s;
+    s.screenX = CharacterScreenX(map, e.X);
+    s.screenY = CharacterScreenY(map, e.Y);
+    if (!IsOnScreen(s.screenX, s.screenY)) continue;
+    s.layer = e.Layer;
+    s.spriteName = e.SpriteName;
+    s.spriteIndex = e.SpriteIndex;
+    s.facing = e.Facing;
+    s.frame = e.AnimFrame;
+    s.transparency = e.Transparency;
+    sprites.push_back(std::move(s));
+  }
+  return sprites;
+}
+
+void DrawField(TCobaltBoard& board, const TKesgMap& map, const TFieldRenderers& r, std::vector<TFieldSprite>& sprites,
+               int frameCounter, int shakeX, int shakeY) {
+  // Draw lists: layer, then screen row, then the hero after the others, then screen column.
+  std::sort(sprites.begin(), sprites.end(), [](const TFieldSprite& a, const TFieldSprite& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.screenY != b.screenY) return a.screenY < b.screenY;
+    if (a.hero != b.hero) return b.hero;
+    return a.screenX < b.screenX;
+  });
+
+  board.Clear();
+  const int ox = map.DisplayX - 16 * shakeX;
+  const int oy = map.DisplayY - 16 * shakeY;
+  const int cx = FloorDiv(ox, 256), cy = FloorDiv(oy, 256);
+  // The pixel offset inside the top-left cell, taken towards minus infinity like the cell itself so
+  // that the two agree when the origin is negative (a shake at the map's left or top edge).
+  const int px = ox / 16 - FloorDiv(ox / 16, 16) * 16;
+  const int py = oy / 16 - FloorDiv(oy / 16, 16) * 16;
+
+  struct Cell {
+    int32_t lower, upper;
+    bool lowerAbove, upperAbove;
+  };
+  std::array<Cell, kColumns * kRows> cells;
+  for (int row = -1; row < kRows - 1; ++row)
+    for (int col = -1; col < kColumns - 1; ++col) {
+      Cell& cell = cells[(row + 1) * kColumns + col + 1];
+      cell.lower = map.LowerTileAt(col + cx, row + cy);
+      cell.upper = -1;
+      cell.lowerAbove = cell.upperAbove = false;
+      if (cell.lower < 0) continue;
+      cell.lowerAbove = (map.LowerFlags(cell.lower) & TKesgMap::AboveCharacters) != 0;
+      cell.upper = map.UpperTileAt(col + cx, row + cy);
+      if (cell.upper >= 0) cell.upperAbove = (map.UpperFlags(cell.upper) & TKesgMap::AboveCharacters) != 0;
+    }
+
+  // Pass 1: the panorama where the lower tile lets it through, and the tiles below characters.
+  for (int row = -1; row < kRows - 1; ++row)
+    for (int col = -1; col < kColumns - 1; ++col) {
+      const Cell& cell = cells[(row + 1) * kColumns + col + 1];
+      if (cell.lower < 0) continue;
+      const int x = 16 * col - px, y = 16 * row - py;
+      if (!r.chipSet.IsTileOpaque(cell.lower)) r.panorama.DrawCell(board, x, y, shakeY, shakeX);
+      if (!cell.lowerAbove) r.chipSet.DrawTile(board, x, y, 16, cell.lower, frameCounter);
+      if (cell.upper >= 0 && !cell.upperAbove) r.chipSet.DrawTile(board, x, y, 16, cell.upper, frameCounter);
+    }
+
+  for (const TFieldSprite& s : sprites)
+    if (s.layer == 0) DrawWithRepeats(board, map, r, s, shakeX, shakeY, frameCounter);
+  // Same layer as the hero: row by row, so a character lower on the screen covers one above it.
+  for (int line = -1; line <= 16; ++line)
+    for (const TFieldSprite& s : sprites)
+      if (s.layer == 1 && s.screenY > 16 * line - py && s.screenY <= 16 * line - py + 16)
+        DrawWithRepeats(board, map, r, s, shakeX, shakeY, frameCounter);
+
+  // Pass 2: the tiles above characters.
+  for (int row = -1; row < kRows - 1; ++row)
+    for (int col = -1; col < kColumns - 1; ++col) {
+      const Cell& cell = cells[(row + 1) * kColumns + col + 1];
+      if (cell.lower < 0) continue;
+      const int x = 16 * col - px, y = 16 * row - py;
+      if (cell.lowerAbove) r.chipSet.DrawTile(board, x, y, 16, cell.lower, frameCounter);
+      if (cell.upper >= 0 && cell.upperAbove) r.chipSet.DrawTile(board, x, y, 16, cell.upper, frameCounter);
+    }
+
+  for (const TFieldSprite& s : sprites)
+    if (s.layer == 2) DrawWithRepeats(board, map, r, s, shakeX, shakeY, frameCounter);
+}
+
+void BindMapRenderers(TKesgMap& map, TKesChipSetGraphic& chipSet, TKesCharSetGraphic& charSet) {
+  map.OnMapLoaded = [&map, &chipSet, &charSet](TKesMap& file) {
+    charSet.UnmarkAll();
+    try {
+      for (size_t i = 0; i < file.Events.Count(); ++i)
+        for (size_t p = 0; p < file.Events[i].Pages.Count(); ++p) {
+          const std::string& name = file.Events[i].Pages[p].CharacterName;
+          if (!name.empty()) charSet.AcquireCharSet(name);
+        }
+    } catch (...) {
+      charSet.PurgeUnused();
+      throw;
+    }
+    charSet.PurgeUnused();
+    charSet.SetTransparent(true);
+    chipSet.SetTransparent(true);
+    chipSet.SetChipSet(&Kes().database->Tilesets.ById(map.GetChipSetId()));
+  };
+  map.OnChipSetChanged = [&chipSet](const TKesChipSetItem& item) { chipSet.SetChipSet(&item); };
+}
+
+}  // namespace kes
