@@ -1,6 +1,6 @@
-// The demo game's pictures keep the layouts their renderers read: sizes, the terrain partners that
-// the tileset renderer finds from the picture, autotile quadrants that fit together wherever the
-// shape tables take them from, moving water, transparent ground around upper tiles and sprites.
+// The demo game's pictures keep the layouts their renderers read: sizes, autotile quadrants that fit
+// together wherever the shape tables take them from, moving water, transparent ground around upper
+// tiles and sprites. (What the tileset renderer makes of the chip set is checked with the demo.)
 #include <gtest/gtest.h>
 
 #include <set>
@@ -52,18 +52,6 @@ TEST(DemoArt, PicturesHaveTheSizesOfTheirKinds) {
   }
 }
 
-// The renderer's rule: a block's partner is the first block whose top-left cell is byte for byte
-// the block's top-centre cell.
-TEST(DemoArt, TerrainPartnersCanBeFoundFromThePicture) {
-  for (int b = 0; b < kTerrainBlocks; ++b) {
-    const auto topCentre = Area(Chips(), kBlockAt[b][0] + 16, kBlockAt[b][1]);
-    int partner = -1;
-    for (int j = 0; j < kTerrainBlocks && partner < 0; ++j)
-      if (Area(Chips(), kBlockAt[j][0], kBlockAt[j][1]) == topCentre) partner = j;
-    EXPECT_EQ(partner, kTerrainPartners[b]) << "block " << b;
-  }
-}
-
 // Every terrain sub-tile that the shape tables read as the same piece (the same quadrant with the
 // same edges and corner) is the same picture, so tiles of any shape meet without seams.
 TEST(DemoArt, TerrainSubTilesOfTheSameKindAreIdentical) {
@@ -82,15 +70,6 @@ TEST(DemoArt, TerrainSubTilesOfTheSameKindAreIdentical) {
         seen.emplace_back(kind, pixels);
       }
   }
-}
-
-// Water is drawn everywhere it can be seen, so the field never needs the panorama behind it; the
-// terrain blocks likewise.
-TEST(DemoArt, WaterAndTerrainCoverTheirWholeArea) {
-  EXPECT_EQ(Transparent(Area(Chips(), 0, 0, 96, 64)), 0);
-  EXPECT_EQ(Transparent(Area(Chips(), 0, 64, 48, 64)), 0);
-  for (int b = 0; b < kTerrainBlocks; ++b)
-    EXPECT_EQ(Transparent(Area(Chips(), kBlockAt[b][0], kBlockAt[b][1], 48, 64)), 0) << "block " << b;
 }
 
 TEST(DemoArt, WaterAndAnimatedTilesChangeFromFrameToFrame) {

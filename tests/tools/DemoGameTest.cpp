@@ -13,6 +13,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "gfx/CobaltImage.h"
+#include "gfx/GR_ChipSet.h"
 #include "make-demo/DemoArt.h"
 #include "make-demo/DemoGame.h"
 
@@ -57,6 +58,25 @@ TEST_F(DemoFolder, TheDemoReadsBackWithEveryPictureItNames) {
   ASSERT_EQ(village.Events.Count(), 3u);
   for (size_t i = 0; i < village.Events.Count(); ++i)
     ExpectPicture("CharSet", village.Events[i].Pages[0].CharacterName, 288, 256);
+}
+
+// The tileset renderer, given the chip set alone, finds what the map recipes assume: the terrain
+// partners the autotile shapes were worked out with, water that hides the panorama, the void that
+// shows it, and the empty upper tile.
+TEST_F(DemoFolder, TheTilesetRendererFindsInThePictureWhatTheMapsAssume) {
+  demo_game::WritePictures(dir);
+  TKesChipSetGraphic graphic([&](std::string_view folder, std::string_view name) {
+    return (dir / folder / (std::string(name) + ".png")).string();
+  });
+  graphic.LoadChipSet(demo_game::kChipSet);
+  for (int b = 0; b < kTerrainBlocks; ++b) EXPECT_EQ(graphic.TerrainPartner(6 + b), 6 + kTerrainPartners[b]) << b;
+  for (uint16_t opaque : {tile::Sea, tile::Marsh, tile::DeepSea, uint16_t{tile::GrassPlain}})
+    EXPECT_TRUE(graphic.IsTileOpaque(opaque)) << opaque;
+  for (int b = 0; b < kTerrainBlocks; ++b) EXPECT_TRUE(graphic.IsTileOpaque(tile::Terrain(TerrainBlock(b)))) << b;
+  EXPECT_FALSE(graphic.IsTileOpaque(tile::Void));
+  EXPECT_FALSE(graphic.IsTileOpaque(tile::SkyRim));
+  EXPECT_TRUE(graphic.UpperInfo(0).empty);
+  EXPECT_FALSE(graphic.UpperInfo(tile::TreeTopLeft - tile::Empty).empty);
 }
 
 // A map of the demo together with the tileset it is painted with.
