@@ -1,42 +1,33 @@
-// make-demo FOLDER: writes the data files of the bundled demo game with the project's own writers.
+// make-demo FOLDER: writes the bundled demo game (data files and pictures) with the project's own
+// writers. make-demo --readme-map FOLDER: writes a small game whose one map shows every kind of
+// tile in a single screen; `player --game FOLDER --view-map 1` shows it.
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <string_view>
 
-#include "data/GameBuilder.h"
+#include "DemoGame.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-demo FOLDER\n");
+  const bool readme = argc == 3 && std::string_view(argv[1]) == "--readme-map";
+  if (argc != 2 && !readme) {
+    std::fprintf(stderr, "usage: make-demo FOLDER\n       make-demo --readme-map FOLDER\n");
     return 2;
   }
+  const std::filesystem::path folder = argv[argc - 1];
   try {
     TGameBuilder game;
-    auto& db = game.Database();
-    game.AddActor("Aldo", "Hero1", 0).Title = "Wanderer";
-    game.AddActor("Brina", "Hero1", 1).Title = "Scholar";
-    db.System.SetInitialParty({1, 2});
-    db.System.SetMenuCommands({1, 2, 3, 4, 5});
-    db.Switches.SetCount(10);
-    db.Variables.SetCount(10);
-    db.Vocabulary.Set(TKesVocabulary::NewGame, "New Game");
-    db.Vocabulary.Set(TKesVocabulary::Continue, "Continue");
-    db.Vocabulary.Set(TKesVocabulary::Shutdown, "Quit");
-
-    TKesMap& village = game.AddMap(1, "Velmar Village", 20, 15);
-    for (int y = 0; y < village.Height; ++y)
-      for (int x = 0; x < village.Width; ++x) village.Lower.SetTile(x, y, 5000);
-    struct Person { int x, y; const char* name; const char* text; } people[] = {
-        {5, 4, "Elder", "Welcome to Velmar.\nRest a while, traveller."},
-        {12, 6, "Guard", "The road north is closed."},
-        {9, 11, "Child", "Have you seen my cat?"},
-    };
-    for (const auto& p : people) {
-      auto& page = game.AddEvent(village, p.x, p.y, p.name).Pages[0];
-      page.CharacterName = "People1";
-      TScriptBuilder(page.Script).Message(p.text);
+    if (readme) {
+      demo_game::BuildShowcaseGame(game);
+    } else {
+      demo_game::BuildDemo(game);
     }
-    game.SetStart(1, 10, 7);
-    game.WriteTo(argv[1]);
+    game.WriteTo(folder);
+    demo_game::WritePictures(folder);
+    if (readme) {
+      std::ofstream ini(folder / "Velmar.ini", std::ios::binary);
+      ini << "[Velmar]\r\nFullPackageFlag=1\r\nGameTitle=Showcase\r\n";
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "make-demo: %s\n", e.what());
     return 1;

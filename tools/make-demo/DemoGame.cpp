@@ -1,0 +1,249 @@
+#include "DemoGame.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "DemoArt.h"
+#include "data/Autotile.h"
+#include "gfx/CobaltImage.h"
+
+namespace demo_game {
+namespace {
+
+using namespace demo_art::tile;
+
+// Lower tiles by letter, so a map reads as a picture of itself in the recipe.
+uint16_t LowerTile(char c) {
+  switch (c) {
+    case '.': return GrassPlain;
+    case ',': return GrassTufts;
+    case 'r': return GrassRedFlowers;
+    case 'f': return GrassWhiteFlowers;
+    case '~': return Sea;
+    case '=': return DeepSea;
+    case 'm': return Marsh;
+    case 'A': return Brazier;
+    case 'V': return Waterfall;
+    case 'Y': return Flower;
+    case 'p': return Terrain(demo_art::Dirt);
+    case 's': return Terrain(demo_art::Sand);
+    case '*': return Terrain(demo_art::Snow);
+    case '^': return Terrain(demo_art::Plateau);
+    case 'w': return Terrain(demo_art::Planks);
+    case 'c': return Terrain(demo_art::Cobbles);
+    case '#': return Terrain(demo_art::Meadow);
+    case 'F': return Terrain(demo_art::Field);
+    case 'k': return Terrain(demo_art::Clay);
+    case 'b': return Terrain(demo_art::Flowerbed);
+    case 'i': return Terrain(demo_art::Ice);
+    case 'g': return Flagstones;
+    case 'T': return Stairs;
+    case 'o': return SteppingStones;
+    case 'u': return Mud;
+    case 'v': return Void;
+    case 'R': return SkyRim;
+    case 'L': return Ledge;
+    default: throw std::invalid_argument(std::string("demo map: no lower tile for '") + c + "'");
+  }
+}
+
+// Paints one map: the lower layer from rows of letters, the upper layer piece by piece, then the
+// autotile shapes.
+class TPainter {
+ public:
+  explicit TPainter(TKesMap& map) : map_(map) {}
+
+  void Lower(const std::vector<std::string_view>& rows) {
+    if (rows.size() != static_cast<size_t>(map_.Height)) throw std::invalid_argument("demo map: wrong number of rows");
+    for (int y = 0; y < map_.Height; ++y) {
+      if (rows[y].size() != static_cast<size_t>(map_.Width)) throw std::invalid_argument("demo map: wrong row width");
+      for (int x = 0; x < map_.Width; ++x) map_.Lower.SetTile(x, y, LowerTile(rows[y][x]));
+    }
+  }
+  void Put(int x, int y, uint16_t upper) { map_.Upper.SetTile(x, y, upper); }
+  void Tree(int x, int y) {
+    Put(x, y, TreeTopLeft), Put(x + 1, y, TreeTopRight);
+    Put(x, y + 1, TreeBottomLeft), Put(x + 1, y + 1, TreeBottomRight);
+  }
+  void Tall(int x, int y, uint16_t top) { Put(x, y, top), Put(x, y + 1, top + 6); }
+  // Roof over (x .. x + 2, y .. y + 1); the walls below it, with the door in the middle, are lower tiles.
+  void House(int x, int y, bool redRoof, bool stone) {
+    const uint16_t roof = redRoof ? RedRoofTopLeft : BlueRoofTopLeft;
+    for (int i = 0; i < 3; ++i) Put(x + i, y, roof + i), Put(x + i, y + 1, roof + 6 + i);
+    const uint16_t wall = stone ? StoneWall : WoodWall;
+    map_.Lower.SetTile(x, y + 2, wall + 1);
+    map_.Lower.SetTile(x + 1, y + 2, wall + 2);
+    map_.Lower.SetTile(x + 2, y + 2, wall + 1);
+  }
+  void Fence(int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const bool corner = (x == x0 || x == x1) && (y == y0 || y == y1);
+        Put(x, y, corner ? FencePost : y == y0 || y == y1 ? FenceAcross : FenceDown);
+      }
+  }
+  void Sky() {
+    map_.UsePanorama = true;
+    map_.PanoramaName = kPanorama;
+    // The clouds drift slowly to the right and the sky moves at half the map's pace sideways.
+    map_.PanoramaLoopH = true;
+    map_.PanoramaScrollH = true;
+    map_.PanoramaSpeedH = 1;
+  }
+  void Finish() { autotile::Resolve(map_.Lower, demo_art::kTerrainPartners); }
+
+ private:
+  TKesMap& map_;
+};
+
+void Person(TGameBuilder& game, TKesMap& map, int x, int y, const char* name, int sprite, const char* text) {
+  auto& page = game.AddEvent(map, x, y, name).Pages[0];
+  page.CharacterName = kPeopleSet;
+  page.CharacterIndex = sprite;
+  page.Direction = 2;
+  TScriptBuilder(page.Script).Message(text);
+}
+
+void Tileset(TGameBuilder& game) {
+  auto& tileset = game.Database().Tilesets.ById(1);
+  tileset.Name = "Village";
+  demo_art::DescribeTileset(tileset, kChipSet);
+}
+
+void WritePng(const std::filesystem::path& path, const TCobaltBitmap& picture) {
+  std::filesystem::create_directories(path.parent_path());
+  cobalt_image::WriteFileBytes(path.string(), cobalt_image::WritePng(picture));
+}
+
+}  // namespace
+
+void WritePictures(const std::filesystem::path& folder) {
+  WritePng(folder / "ChipSet" / (std::string(kChipSet) + ".png"), demo_art::ChipSet());
+  WritePng(folder / "CharSet" / (std::string(kHeroSet) + ".png"), demo_art::HeroSet());
+  WritePng(folder / "CharSet" / (std::string(kPeopleSet) + ".png"), demo_art::PeopleSet());
+  WritePng(folder / "Panorama" / (std::string(kPanorama) + ".png"), demo_art::SkyPanorama());
+}
+
+void BuildDemo(TGameBuilder& game) {
+  auto& db = game.Database();
+  game.AddActor("Aldo", kHeroSet, 0).Title = "Wanderer";
+  game.AddActor("Brina", kHeroSet, 1).Title = "Scholar";
+  db.System.SetInitialParty({1, 2});
+  db.System.SetMenuCommands({1, 2, 3, 4, 5});
+  db.Switches.SetCount(10);
+  db.Variables.SetCount(10);
+  db.Vocabulary.Set(TKesVocabulary::NewGame, "New Game");
+  db.Vocabulary.Set(TKesVocabulary::Continue, "Continue");
+  db.Vocabulary.Set(TKesVocabulary::Shutdown, "Quit");
+  Tileset(game);
+
+  // The village sits on a headland above the clouds: the sky to the north, the sea to the south,
+  // a snowy crag in the north-east whose waterfall feeds a marshy stream.
+  TKesMap& village = game.AddMap(1, "Velmar Village", 40, 30);
+  TPainter paint(village);
+  paint.Lower({
+      "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv",  // 0
+      "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvvv",
+      "RRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRRR",
+      ".........,..............,....^^^^^^^^^..",
+      "...,...........,...........^^^^***^^^^..",
+      ".........#####.....,......^^^*****^^^^..",  // 5
+      "....,....#####............^^^^****^^^^^.",
+      ".........#####.....pp.....^^^^^^^^^^^^^.",
+      "...................pp......^^^^^VV^^^^..",
+      ".....A.p.A.........pp...........mm......",
+      "..,..ppppp.........ppppppppppppp.mm..,..",  // 10
+      ".....p.............pp............mm.....",
+      ".FFFFFp............pp..........,..mm....",
+      ".FFFFFp..........ccccccc..####....mm....",
+      ".FFFFFpppppppppppcccccccc.####....mmm...",
+      ".FFFFFp.........ccccccccc.####.....mm,..",  // 15
+      ".......p........ccccccccc..........mm...",
+      "..,....p.........ccccccc..ppppppppmmmpp.",
+      ".......pppp........ppp....p.......mm..p.",
+      ".bbbb.....ppp.......p.....p......mm...p.",
+      ".bbbb.....pppppppppppppppppp.....mm....,",  // 20
+      ".bbbb.............p......ssssssssmmssss.",
+      "~~~~~sssssssssssssssssssssssss~~~m~~ssss",
+      "~~~~~~~~ssssssssssssssssss~~~~~~~~~~~sss",
+      "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~s",
+      "~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~",  // 25
+      "~~~~~~~====~~~~~~~~~~~~~~~~~~=======~~~~",
+      "~~~~~~=========~~~~~~~~~~~=============~",
+      "~~~~===================================~",
+      "~~~=====================================",
+  });
+  for (int x : {0, 3, 14, 22}) paint.Tree(x, 3);
+  for (int x : {1, 16, 24}) paint.Tall(x, 6, PineTop);
+  paint.Tall(12, 3, SmallTreeTop);
+  paint.Tall(7, 3, SmallTreeTop);
+  paint.House(6, 6, true, true);  // the elder's house
+  paint.House(22, 7, false, false);
+  paint.House(11, 16, true, false);
+  paint.Fence(0, 11, 6, 16);
+  paint.Put(6, 14, Empty);  // the gate
+  paint.Put(20, 15, Well);
+  paint.Tall(16, 12, LampTop);
+  paint.Tall(24, 12, LampTop);
+  for (int y = 23; y < 27; ++y) paint.Put(18, y, BridgeDown);  // the pier
+  for (int x = 34; x < 37; ++x) paint.Put(x, 17, BridgeAcross);
+  paint.Put(18, 8, Sign);
+  for (auto [x, y, t] : {std::tuple{30, 12, Bush}, {30, 15, Rock}, {8, 12, Barrel}, {9, 12, Crate}, {28, 19, Haystack},
+                         {31, 11, TallGrass}, {4, 18, Stump}, {38, 12, Mushrooms}, {22, 19, Flowers}, {14, 19, Pot},
+                         {30, 8, Bush}, {10, 9, Barrel}})
+    paint.Put(x, y, t);
+  paint.Sky();
+  paint.Finish();
+
+  Person(game, village, 8, 10, "Elder", 0, "Welcome to Velmar.\nRest a while, traveller.");
+  Person(game, village, 20, 7, "Guard", 1, "The road north is closed.");
+  Person(game, village, 13, 20, "Child", 2, "Have you seen my cat?");
+  game.SetStart(1, 20, 17);
+}
+
+TKesMap& AddShowcase(TGameBuilder& game, int32_t mapId) {
+  TKesMap& map = game.AddMap(mapId, "Showcase", 20, 15);
+  TPainter paint(map);
+  paint.Lower({
+      "vvvvvvvvvvvvvvvvvvvv",  // 0
+      "vvvvvvvvvvvvvvvvvvvv",
+      "RRRRRRRRRRRRRRRRRRRR",
+      ".^^^^^^^^....,......",
+      ".^^***^^^..p........",
+      ".^^****^^..p........",  // 5
+      "..^^^^VV^..p.....p..",
+      "......mm...ppppppp.A",
+      ".FFF..mm....cccc...Y",
+      ".FFF.mmm....cccc....",
+      ".....mm.....cccc.##.",  // 10
+      "sssssmmsss.......##.",
+      "~~~~~~~~ssss..www...",
+      "~~~====~~~~sssswww..",
+      "~~=======~~~~~sssss.",
+  });
+  paint.Tree(13, 3);
+  paint.Tall(19, 4, PineTop);
+  paint.House(16, 3, true, true);
+  paint.Fence(0, 7, 4, 10);
+  paint.Put(15, 6, Sign);
+  paint.Put(9, 5, Bush);
+  paint.Put(14, 9, Well);
+  paint.Tall(11, 8, LampTop);
+  paint.Sky();
+  paint.Finish();
+  Person(game, map, 13, 3, "Hiding", 3, "Shh. Nobody sees me under here.");
+  Person(game, map, 13, 10, "Elder", 0, "Every kind of ground, all in one view.");
+  return map;
+}
+
+void BuildShowcaseGame(TGameBuilder& game) {
+  game.AddActor("Aldo", kHeroSet, 0);
+  Tileset(game);
+  AddShowcase(game, 1);
+  game.SetStart(1, 12, 7);
+}
+
+}  // namespace demo_game
