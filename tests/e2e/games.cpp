@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/GameBuilder.h"
+#include "make-demo/DemoGame.h"
 
 namespace {
 
@@ -30,6 +31,14 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
     {"no-package", [](const std::filesystem::path& folder) {
        std::filesystem::create_directories(folder);
        WriteIni(folder, false);
+     }},
+    // The bundled demo, pictures and all: the village by the sea.
+    {"demo", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteIni(folder, true);
      }},
     {"no-database", [](const std::filesystem::path& folder) {
        Minimal(folder);
