@@ -337,6 +337,23 @@ TEST_F(Characters, JumpsFlyOverClosedCellsAndLandOnlyOnPassableOnes) {
   EXPECT_TRUE(walker.Jumping);
 }
 
+TEST_F(Characters, BushDepthComesFromTheTerrainUnderACharacterOnTheHerosLayer) {
+  db.Tilesets.ById(1).Terrain[19] = 3;  // the wall tile's terrain
+  db.Terrain.GetOrCreate(3).BushDepth = 2;
+  Wall(4, 4);
+  TKesgEventItem& e = Event(1, 4, 4);
+  EXPECT_EQ(e.TerrainId(), 3);
+  EXPECT_EQ(e.BushDepth(), 2);
+  e.Layer = C::AboveCharacters;
+  EXPECT_EQ(e.BushDepth(), 0);
+  e.Layer = C::SameAsHero;
+  e.Jumping = true;
+  EXPECT_EQ(e.BushDepth(), 0);
+  e.Jumping = false;
+  e.X = 5;
+  EXPECT_EQ(e.BushDepth(), 0) << "terrain 0 does not exist";
+}
+
 TEST_F(Characters, FacingTowardACellTakesTheNearSideOfTheSeam) {
   Use(10, 8, TKesMap::LoopHorizontal);
   TKesgEventItem& e = Event(1, 1, 4);
