@@ -174,6 +174,16 @@ TEST_F(Characters, AStepLastsTheFramesOfItsSpeedAndSlidesAcrossTheCell) {
   }
 }
 
+TEST_F(Characters, SpeedsAndFrequenciesOutsideTheTablesTakeTheNearestEnd) {
+  TKesgEventItem& e = Event(1, 2, 2);
+  e.MoveSpeed = 0;  // a damaged save
+  e.Move(C::Right);
+  EXPECT_EQ(FramesToStop(e), 64);
+  EXPECT_EQ(C::FrequencyWait(0), 256);
+  EXPECT_EQ(C::FrequencyWait(9), 0);
+  EXPECT_EQ(C::SpinPeriod(7), 4);
+}
+
 TEST_F(Characters, ScreenPositionWrapsOnALoopingMap) {
   Use(10, 8, TKesMap::LoopBoth);
   TKesgEventItem& e = Event(1, 0, 0);
