@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 
 #include "data/LD_ChipSet.h"
 #include "data/LD_Database.h"
@@ -28,35 +27,36 @@ int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)
 
 void DrawSprite(TCobaltBoard& board, const TKesgMap& map, TKesChipSetGraphic& chipSet, TKesCharSetGraphic& charSet,
                 const TFieldSprite& s, int frameCounter, int shakeX, int shakeY) {
-  std::function<void(int, int)> drawAt;
-  if (s.spriteName.empty()) {
-    drawAt = [&](int x, int y) {
-      chipSet.SetTranslucency(s.transparency);
-      chipSet.DrawTile(board, x - 8, y - 16, 16, s.spriteIndex + 10000, frameCounter);
-      chipSet.SetTranslucency(0);
-    };
-  } else {
-    int set = charSet.IndexOfCharSet(s.spriteName);
-    if (set < 0) set = charSet.AcquireCharSet(s.spriteName);
-    // Characters share a sheet by name, so each one brings its own flash; a sheet without any is
-    // left alone rather than rebuilt every frame.
-    TCobaltColorControl& own = charSet.CharSetSheet(set).OwnColor();
-    if (s.flashLevel != 0 || own.FlashLevel() != 0) own.SetFlash(s.flashRed, s.flashGreen, s.flashBlue, s.flashLevel, true);
-    charSet.SetTranslucency(s.transparency);
-    drawAt = [&, set](int x, int y) {
-      charSet.DrawCharacter(board, x, y, set, s.spriteIndex, s.facing, s.frame, s.bushDepth);
-    };
-  }
   // A character of a small looping map can stand on both sides of the view at once.
-  const int x = s.screenX + shakeX, y = s.screenY + shakeY - s.jumpHeight;
-  drawAt(x, y);
-  const bool hRepeat = map.HorizontalLoop() && map.Width() <= 21;
-  const bool vRepeat = map.VerticalLoop() && map.Height() <= 16;
-  if (hRepeat) {
-    drawAt(x + map.Width() * 16, y);
-    if (vRepeat) drawAt(x + map.Width() * 16, y + map.Height() * 16);
+  const auto repeated = [&](auto&& drawAt) {
+    const int x = s.screenX + shakeX, y = s.screenY + shakeY - s.jumpHeight;
+    drawAt(x, y);
+    const bool hRepeat = map.HorizontalLoop() && map.Width() <= 21;
+    const bool vRepeat = map.VerticalLoop() && map.Height() <= 16;
+    if (hRepeat) {
+      drawAt(x + map.Width() * 16, y);
+      if (vRepeat) drawAt(x + map.Width() * 16, y + map.Height() * 16);
+    }
+    if (vRepeat) drawAt(x, y + map.Height() * 16);
+  };
+
+  if (s.spriteName.empty()) {
+    chipSet.SetTranslucency(s.transparency);
+    repeated([&](int x, int y) { chipSet.DrawTile(board, x - 8, y - 16, 16, s.spriteIndex + 10000, frameCounter); });
+    chipSet.SetTranslucency(0);
+    return;
   }
-  if (vRepeat) drawAt(x, y + map.Height() * 16);
+  int set = charSet.IndexOfCharSet(s.spriteName);
+  if (set < 0) set = charSet.AcquireCharSet(s.spriteName);
+  // Characters share a sheet by name, so each one brings its own flash; a sheet without any is left
+  // alone rather than rebuilt every frame.
+  TCobaltColorControl& own = charSet.CharSetSheet(set).OwnColor();
+  if (s.flashLevel != 0 || own.FlashLevel() != 0)
+    own.SetFlash(s.flashRed, s.flashGreen, s.flashBlue, s.flashLevel, true);
+  charSet.SetTranslucency(s.transparency);
+  repeated([&](int x, int y) {
+    charSet.DrawCharacter(board, x, y, set, s.spriteIndex, s.facing, s.frame, s.bushDepth);
+  });
 }
 
 TFieldSprite CharacterSprite(const TKesgCharacter& c) {

@@ -33,8 +33,9 @@ int32_t ByValue(const std::array<int32_t, N>& table, int32_t value) {
 }
 
 uint8_t SideBits(int side) {
-  return side == TKesgMap::AnySide ? TKesgMap::PassLower | TKesgMap::PassLeft | TKesgMap::PassRight | TKesgMap::PassUpper
-                                   : static_cast<uint8_t>(1 << side);
+  constexpr uint8_t all = TKesgMap::PassLower | TKesgMap::PassLeft | TKesgMap::PassRight | TKesgMap::PassUpper;
+  if (side == TKesgMap::AnySide) return all;
+  return static_cast<uint8_t>(1 << side);
 }
 
 // Brings a difference of cells into -1 .. 1 across the seam of a looping map.
@@ -462,8 +463,8 @@ void TKesgCharacter::Draw(TCobaltBoard& board, int shakeX, int shakeY) {
   TKesChipSetGraphic* chipSet = Kes().chipSetGraphic;
   TKesCharSetGraphic* charSet = Kes().charSetGraphic;
   if (!chipSet || !charSet) return;
-  kes::DrawSprite(board, Map(), *chipSet, *charSet, kes::CharacterSprite(*this), Kes().system ? Kes().system->FrameCount : 0,
-                  shakeX, shakeY);
+  const int frameCounter = Kes().system ? Kes().system->FrameCount : 0;
+  kes::DrawSprite(board, Map(), *chipSet, *charSet, kes::CharacterSprite(*this), frameCounter, shakeX, shakeY);
 }
 
 // ---- Forced routes and the route machine ----------------------------------------------------------

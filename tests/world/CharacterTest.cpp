@@ -370,7 +370,9 @@ TEST_F(Characters, FacingTowardACellTakesTheNearSideOfTheSeam) {
   struct Case {
     int x, y;
     uint8_t direction;
-  } cases[] = {{9, 4, C::Left}, {4, 4, C::Right}, {1, 0, C::Up}, {3, 6, C::Down}, {1, 4, C::Down}, {8, 2, C::Left}, {8, 1, C::Up}};
+  } cases[] = {{9, 4, C::Left},  {4, 4, C::Right}, {1, 0, C::Up},
+               {3, 6, C::Down},  {1, 4, C::Down},  // its own cell
+               {8, 2, C::Left},  {8, 1, C::Up}};   // across the seam; a tie is vertical
   for (const Case& c : cases) {
     e.FaceToward(c.x, c.y);
     EXPECT_EQ(e.Direction, c.direction) << c.x << "," << c.y;
