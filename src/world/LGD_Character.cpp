@@ -469,10 +469,6 @@ void TKesgCharacter::Draw(TCobaltBoard& board, int shakeX, int shakeY) {
 
 // ---- Forced routes and the route machine ----------------------------------------------------------
 
-void TKesgCharacter::SetForcedRoute(const TKesMoveRoute& route, int32_t frequency) {
-  SetForcedRoute(route.Commands, frequency, route.Repeat, route.Skippable);
-}
-
 void TKesgCharacter::SetForcedRoute(const std::vector<TKesMoveRouteItem>& commands, int32_t frequency, bool repeat,
                                     bool skip) {
   if (!ForcedRouteActive) SavedFrequency = MoveFrequency;

@@ -61,7 +61,9 @@ class TKesgCharacter : public TCatalogItem {
   void Jump(int32_t x, int32_t y);
   void SetFlash(int32_t red, int32_t green, int32_t blue, double level, int32_t frames);
   void SetHidden(bool value);
-  void SetForcedRoute(const TKesMoveRoute& route, int32_t frequency);
+  // A script's route: its first command runs at the next decision whatever the wait, and it owns
+  // the character's movement until it ends (with repeat, until EndForcedRoute). ForcedRouteDone
+  // tells a waiting script that it came round once.
   void SetForcedRoute(const std::vector<TKesMoveRouteItem>& commands, int32_t frequency, bool repeat, bool skip);
   void EndForcedRoute();
   // Runs commands of `route` from `index` (ForcedRouteIndex for the forced route, or the event's
