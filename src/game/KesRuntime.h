@@ -4,6 +4,7 @@
 // Tests install a fresh one with TKesRuntimeScope.
 
 #include <array>
+#include <functional>
 
 #include "game/KesRandom.h"
 #include "game/Startup.h"
@@ -13,6 +14,7 @@ class TMultiInput;
 class TKesgSaveData;
 class TKesgSystem;
 class TKesgMap;
+class TKesgCharacter;
 class TKesgPanorama;
 class TKesScene;
 class TKesDatabase;
@@ -37,6 +39,10 @@ struct TKesRuntime {
   TKesgSaveData* saveData = nullptr;
   TKesgSystem* system = nullptr;
   TKesgMap* gameMap = nullptr;
+  // The party's character on the map; null until there is one.
+  TKesgCharacter* hero = nullptr;
+  // Whether the main interpreter is running a script; unset while nothing can run one.
+  std::function<bool()> interpreterRunning;
   TKesgPanorama* panorama = nullptr;  // the field's
   // The renderers of the map's tiles and character sprites.
   TKesChipSetGraphic* chipSetGraphic = nullptr;

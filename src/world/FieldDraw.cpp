@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "data/LD_ChipSet.h"
 #include "data/LD_Database.h"
@@ -10,6 +11,7 @@
 #include "gfx/CobaltBoard.h"
 #include "gfx/GR_CharSet.h"
 #include "gfx/GR_ChipSet.h"
+#include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 
@@ -21,74 +23,65 @@ constexpr int kColumns = 22, kRows = 17;
 
 int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-void DrawCharacter(TCobaltBoard& board, const TFieldRenderers& r, const TFieldSprite& s, int x, int y,
-                   int frameCounter) {
-  if (s.spriteName.empty()) {
-    r.chipSet.SetTranslucency(s.transparency);
-    r.chipSet.DrawTile(board, x - 8, y - 16, 16, s.spriteIndex + 10000, frameCounter);
-    r.chipSet.SetTranslucency(0);
-    return;
-  }
-  int set = r.charSet.IndexOfCharSet(s.spriteName);
-  if (set < 0) set = r.charSet.AcquireCharSet(s.spriteName);
-  r.charSet.SetTranslucency(s.transparency);
-  r.charSet.DrawCharacter(board, x, y, set, s.spriteIndex, s.facing, s.frame, s.bushDepth);
-}
-
-// A character of a small looping map can stand on both sides of the view at once.
-void DrawWithRepeats(TCobaltBoard& board, const TKesgMap& map, const TFieldRenderers& r, const TFieldSprite& s,
-                     int shakeX, int shakeY, int frameCounter) {
-  const int x = s.screenX + shakeX, y = s.screenY + shakeY;
-  DrawCharacter(board, r, s, x, y, frameCounter);
-  const bool hRepeat = map.HorizontalLoop() && map.Width() <= 21;
-  const bool vRepeat = map.VerticalLoop() && map.Height() <= 16;
-  if (hRepeat) {
-    DrawCharacter(board, r, s, x + map.Width() * 16, y, frameCounter);
-    if (vRepeat) DrawCharacter(board, r, s, x + map.Width() * 16, y + map.Height() * 16, frameCounter);
-  }
-  if (vRepeat) DrawCharacter(board, r, s, x, y + map.Height() * 16, frameCounter);
-}
-
 }  // namespace
 
-int CharacterScreenX(const TKesgMap& map, int32_t x) {
-  int sx = x * 16 - map.DisplayX / 16 + 8;
-  if (map.HorizontalLoop() && map.Width() > 0) {
-    const int span = map.Width() * 16;
-    while (sx < -8) sx += span;
-    while (sx > span + 7) sx -= span;
+void DrawSprite(TCobaltBoard& board, const TKesgMap& map, TKesChipSetGraphic& chipSet, TKesCharSetGraphic& charSet,
+                const TFieldSprite& s, int frameCounter, int shakeX, int shakeY) {
+  // A character of a small looping map can stand on both sides of the view at once.
+  const auto repeated = [&](auto&& drawAt) {
+    const int x = s.screenX + shakeX, y = s.screenY + shakeY - s.jumpHeight;
+    drawAt(x, y);
+    const bool hRepeat = map.HorizontalLoop() && map.Width() <= 21;
+    const bool vRepeat = map.VerticalLoop() && map.Height() <= 16;
+    if (hRepeat) {
+      drawAt(x + map.Width() * 16, y);
+      if (vRepeat) drawAt(x + map.Width() * 16, y + map.Height() * 16);
+    }
+    if (vRepeat) drawAt(x, y + map.Height() * 16);
+  };
+
+  if (s.spriteName.empty()) {
+    chipSet.SetTranslucency(s.transparency);
+    repeated([&](int x, int y) { chipSet.DrawTile(board, x - 8, y - 16, 16, s.spriteIndex + 10000, frameCounter); });
+    chipSet.SetTranslucency(0);
+    return;
   }
-  return sx;
+  int set = charSet.IndexOfCharSet(s.spriteName);
+  if (set < 0) set = charSet.AcquireCharSet(s.spriteName);
+  // Characters share a sheet by name, so each one brings its own flash; a sheet without any is left
+  // alone rather than rebuilt every frame.
+  TCobaltColorControl& own = charSet.CharSetSheet(set).OwnColor();
+  if (s.flashLevel != 0 || own.FlashLevel() != 0)
+    own.SetFlash(s.flashRed, s.flashGreen, s.flashBlue, s.flashLevel, true);
+  charSet.SetTranslucency(s.transparency);
+  repeated([&](int x, int y) {
+    charSet.DrawCharacter(board, x, y, set, s.spriteIndex, s.facing, s.frame, s.bushDepth);
+  });
 }
 
-int CharacterScreenY(const TKesgMap& map, int32_t y) {
-  int sy = y * 16 - map.DisplayY / 16 + 16;
-  if (map.VerticalLoop() && map.Height() > 0) {
-    const int span = map.Height() * 16;
-    while (sy < 0) sy += span;
-    while (sy > span - 1) sy -= span;
-  }
-  return sy;
+TFieldSprite CharacterSprite(const TKesgCharacter& c) {
+  TFieldSprite s;
+  s.screenX = c.ScreenX();
+  s.screenY = c.ScreenY();
+  s.layer = c.Layer;
+  s.spriteName = c.SpriteName;
+  s.spriteIndex = c.SpriteIndex;
+  s.facing = c.Facing;
+  s.frame = c.AnimFrame;
+  s.transparency = c.Transparency;
+  s.bushDepth = c.BushDepth();
+  s.jumpHeight = c.JumpHeight();
+  s.flashRed = c.FlashRed, s.flashGreen = c.FlashGreen, s.flashBlue = c.FlashBlue;
+  s.flashLevel = static_cast<int>(std::nearbyint(c.FlashLevel));
+  return s;
 }
-
-bool IsOnScreen(int screenX, int screenY) { return screenX >= -32 && screenX <= 352 && screenY >= -32 && screenY <= 272; }
 
 std::vector<TFieldSprite> EventSprites(const TKesgMap& map) {
   std::vector<TFieldSprite> sprites;
   for (size_t i = 0; i < map.Events.Count(); ++i) {
     const TKesgEventItem& e = map.Events.ItemAt(i);
-    if (!e.Active) continue;
-    TFieldSprite s;
-    s.screenX = CharacterScreenX(map, e.X);
-    s.screenY = CharacterScreenY(map, e.Y);
-    if (!IsOnScreen(s.screenX, s.screenY)) continue;
-    s.layer = e.Layer;
-    s.spriteName = e.SpriteName;
-    s.spriteIndex = e.SpriteIndex;
-    s.facing = e.Facing;
-    s.frame = e.AnimFrame;
-    s.transparency = e.Transparency;
-    sprites.push_back(std::move(s));
+    if (!e.Active || !e.IsOnScreen()) continue;
+    sprites.push_back(CharacterSprite(e));
   }
   return sprites;
 }
@@ -141,12 +134,12 @@ void DrawField(TCobaltBoard& board, const TKesgMap& map, const TFieldRenderers& 
     }
 
   for (const TFieldSprite& s : sprites)
-    if (s.layer == 0) DrawWithRepeats(board, map, r, s, shakeX, shakeY, frameCounter);
+    if (s.layer == 0) DrawSprite(board, map, r.chipSet, r.charSet, s, frameCounter, shakeX, shakeY);
   // Same layer as the hero: row by row, so a character lower on the screen covers one above it.
   for (int line = -1; line <= 16; ++line)
     for (const TFieldSprite& s : sprites)
       if (s.layer == 1 && s.screenY > 16 * line - py && s.screenY <= 16 * line - py + 16)
-        DrawWithRepeats(board, map, r, s, shakeX, shakeY, frameCounter);
+        DrawSprite(board, map, r.chipSet, r.charSet, s, frameCounter, shakeX, shakeY);
 
   // Pass 2: the tiles above characters.
   for (int row = -1; row < kRows - 1; ++row)
@@ -159,7 +152,7 @@ void DrawField(TCobaltBoard& board, const TKesgMap& map, const TFieldRenderers& 
     }
 
   for (const TFieldSprite& s : sprites)
-    if (s.layer == 2) DrawWithRepeats(board, map, r, s, shakeX, shakeY, frameCounter);
+    if (s.layer == 2) DrawSprite(board, map, r.chipSet, r.charSet, s, frameCounter, shakeX, shakeY);
 }
 
 void BindMapRenderers(TKesgMap& map, TKesChipSetGraphic& chipSet, TKesCharSetGraphic& charSet) {

@@ -10,6 +10,7 @@
 class TCobaltBoard;
 class TKesChipSetGraphic;
 class TKesCharSetGraphic;
+class TKesgCharacter;
 class TKesgMap;
 class TKesgPanorama;
 
@@ -27,6 +28,8 @@ struct TFieldSprite {
   int frame = 1;
   int transparency = 0;
   int bushDepth = 0;
+  int jumpHeight = 0;  // drawn this many pixels above screenY
+  int flashRed = 100, flashGreen = 100, flashBlue = 100, flashLevel = 0;
 };
 
 struct TFieldRenderers {
@@ -35,14 +38,14 @@ struct TFieldRenderers {
   TKesgPanorama& panorama;
 };
 
-// The screen position of a character standing on cell (x, y): its bottom centre in view pixels,
-// brought into the map's width or height on a looping axis.
-int CharacterScreenX(const TKesgMap& map, int32_t x);
-int CharacterScreenY(const TKesgMap& map, int32_t y);
-bool IsOnScreen(int screenX, int screenY);
-
-// The map's run-time events that are visible, standing still on their cells.
+// How a character looks this frame, at its screen position with the step in progress.
+TFieldSprite CharacterSprite(const TKesgCharacter& character);
+// The map's run-time events that are active and on screen.
 std::vector<TFieldSprite> EventSprites(const TKesgMap& map);
+
+// One sprite (or tile character), repeated where a small looping map shows it twice.
+void DrawSprite(TCobaltBoard& board, const TKesgMap& map, TKesChipSetGraphic& chipSet, TKesCharSetGraphic& charSet,
+                const TFieldSprite& sprite, int frameCounter, int shakeX = 0, int shakeY = 0);
 
 // Clears the board and draws the map, the panorama and the characters for the current origin.
 // `sprites` are reordered into drawing order.

@@ -19,6 +19,8 @@ void TKesgEventItem::SetUp(const TKesEventItem& data) {
   Through = false;
 }
 
+void TKesgEventItem::DecideMove() { RunMoveRoute(ForcedRoute, ForcedRouteIndex, true); }
+
 TKesgEventItem& TKesgEvent::ItemAt(size_t index) const {
   if (index >= items_.size()) throw EKesMissingData(kes_message::kEvent);
   return *items_[index];

@@ -1,40 +1,26 @@
 #pragma once
-// TKesgEvent: the run-time events of the current map, in the order of the map file. An event holds
-// what the map's geometry asks of it so far: its cell, its through mode, its layer and what it
-// shows (a sprite, or an upper-layer tile when it has no sprite name). Page selection, movement and
-// scripts join it as the map characters grow.
+// TKesgEvent: the run-time events of the current map, in the order of the map file. An event is a
+// map character that takes its look from its first page; page selection, the page's own movement
+// and scripts join it later.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "world/LGD_Character.h"
+
 class TKesEventItem;
 
-class TKesgEventItem {
+class TKesgEventItem : public TKesgCharacter {
  public:
-  enum : uint8_t { BelowCharacters, SameAsHero, AboveCharacters };
-
-  explicit TKesgEventItem(int32_t id) : Id(id) {}
+  explicit TKesgEventItem(int32_t id) : TKesgCharacter(id) {}
+  KES_CHUNK_IDS()
   // Stands on the map file event's cell and takes the look of its first page; an event without
   // pages is in through mode (invisible, blocking nothing).
   void SetUp(const TKesEventItem& data);
-  // No sprite: the event shows upper-layer tile 10000 + SpriteIndex.
-  bool ShowsTile() const { return SpriteName.empty(); }
-
-  int32_t Id;
-  // False while no page applies: the event is neither drawn nor in anyone's way.
-  bool Active = true;
-  int32_t X = 0, Y = 0;
-  uint8_t Layer = SameAsHero;
-  bool Through = false;
-  std::string SpriteName;
-  int32_t SpriteIndex = 0;
-  // The look of the page: the sprite row (0 up, 1 right, 2 down, 3 left), the walking frame and
-  // the translucency level (3 for a see-through page).
-  uint8_t Facing = 2;
-  int32_t AnimFrame = 1;
-  int32_t Transparency = 0;
+  // While standing: a route forced on the event by a script.
+  void DecideMove() override;
 };
 
 class TKesgEvent {

@@ -288,3 +288,11 @@ int32_t TKesgMap::EventIdAt(int32_t x, int32_t y) const {
   }
   return 0;
 }
+
+size_t TKesgMap::CharacterCount() const { return Events.Count() + (Kes().hero ? 1 : 0); }
+
+TKesgCharacter& TKesgMap::CharacterAt(size_t index) const {
+  if (index < Events.Count()) return Events.ItemAt(index);
+  base::Assert(index == Events.Count() && Kes().hero, "LGD_Map");
+  return *Kes().hero;
+}

@@ -93,6 +93,9 @@ class TKesgMap {
   bool IsPassable(int32_t x, int32_t y, int32_t excludeId, int side) const;
   // The event with the highest list index on the cell, whatever its state; 0 when none.
   int32_t EventIdAt(int32_t x, int32_t y) const;
+  // The characters of the map in a fixed order: the events in list order, then the hero.
+  size_t CharacterCount() const;
+  TKesgCharacter& CharacterAt(size_t index) const;
   // Layer 0 lower, 1 upper: every entry now equal to `from` becomes `to`.
   void SubstituteTile(int layer, int from, int to);
 
@@ -122,6 +125,8 @@ class TKesgMap {
   // transparent. OnChipSetChanged runs when a script changes the tileset.
   std::function<void(TKesMap& file)> OnMapLoaded;
   std::function<void(const TKesChipSetItem& chipSet)> OnChipSetChanged;
+  // A move route changed a switch: whoever chooses the events' pages refreshes them.
+  std::function<void()> OnSwitchesChanged;
 
  private:
   const TKesMap& File() const;

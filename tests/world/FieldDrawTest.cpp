@@ -15,6 +15,7 @@
 #include "gfx/CobaltImage.h"
 #include "gfx/GR_CharSet.h"
 #include "gfx/GR_ChipSet.h"
+#include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 
@@ -159,6 +160,36 @@ TEST_F(FieldDraw, OffTheMapIsBlackAndCharactersOffScreenAreLeftOut) {
   kes::DrawField(board, map, {chipSet, charSet, panorama}, none, 0, 3, 0);
   EXPECT_EQ(At(2, 100), 0);
   EXPECT_EQ(At(3, 100), kGroundColor);
+}
+
+TEST_F(FieldDraw, CharactersDrawLiftedMidJumpAndInTheirOwnFlash) {
+  Kes().chipSetGraphic = &chipSet;
+  Kes().charSetGraphic = &charSet;
+  TKesgEventItem& person = map.Events.ItemAt(0);  // standing at (5, 5): rows 64..95
+  Draw();
+  EXPECT_EQ(At(88, 52), kGroundColor);
+  // Half-way through a jump from the cell above: its feet between the cells (y 88) and 16 pixels
+  // up, so the sprite covers rows 40..71 and the ground shows below it.
+  person.Jumping = true;
+  person.MoveRemaining = 128;
+  person.JumpStartX = 5;
+  person.JumpStartY = 4;
+  EXPECT_EQ(person.JumpHeight(), 16);
+  Draw();
+  EXPECT_EQ(At(88, 40), kBodyColor);
+  EXPECT_EQ(At(88, 71), kBodyColor);
+  EXPECT_EQ(At(88, 74), kGroundColor);
+
+  // Both events share the sheet: the flash of one must not colour the other.
+  person.Jumping = false;
+  person.MoveRemaining = 0;
+  person.SetFlash(31, 0, 0, 32, 10);
+  board.Clear();
+  person.Draw(board);
+  EXPECT_NE(At(88, 70), kBodyColor);
+  board.Clear();
+  map.Events.ItemAt(1).Draw(board);
+  EXPECT_EQ(At(7 * 16 + 8, 70), kBodyColor);
 }
 
 TEST_F(FieldDraw, SortingPutsLowerCharactersInFrontAndTheHeroLastAmongEquals) {
