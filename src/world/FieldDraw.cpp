@@ -80,7 +80,7 @@ std::vector<TFieldSprite> EventSprites(const TKesgMap& map) {
   std::vector<TFieldSprite> sprites;
   for (size_t i = 0; i < map.Events.Count(); ++i) {
     const TKesgEventItem& e = map.Events.ItemAt(i);
-    if (!e.Active || !e.IsOnScreen()) continue;
+    if (!e.Active || !e.Page || !e.IsOnScreen()) continue;
     sprites.push_back(CharacterSprite(e));
   }
   return sprites;

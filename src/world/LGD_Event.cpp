@@ -1,22 +1,95 @@
 #include "world/LGD_Event.h"
 
 #include "data/LD_Event.h"
+#include "game/KesRandom.h"
+#include "game/KesRuntime.h"
+#include "world/LGD_System.h"
 
 void TKesgEventItem::SetUp(const TKesEventItem& data) {
+  EventData = &data;
   X = data.X, Y = data.Y;
-  if (data.Pages.Count() == 0) {
-    Active = false;
+  SelectPage();
+}
+
+bool TKesgEventItem::ConditionsHold(const TKesEventCondition& condition) {
+  const TKesgSystem* system = Kes().system;
+  const auto on = [&](int32_t id) { return system && system->GetSwitch(id) != 0; };
+  const uint8_t flags = condition.Flags;
+  if ((flags & TKesEventCondition::SwitchA) && !on(condition.SwitchAId)) return false;
+  if ((flags & TKesEventCondition::SwitchB) && !on(condition.SwitchBId)) return false;
+  if (flags & TKesEventCondition::Variable) {
+    const int32_t value = system ? system->GetVariable(condition.VariableId) : 0;
+    if (!condition.CompareVariable(value)) return false;
+  }
+  // There is no party to hold items or members, and no timers to run down, yet.
+  constexpr uint8_t kUnknown =
+      TKesEventCondition::Item | TKesEventCondition::Actor | TKesEventCondition::Timer1 | TKesEventCondition::Timer2;
+  return (flags & kUnknown) == 0;
+}
+
+void TKesgEventItem::SelectPage() {
+  const TKesEventPageItem* chosen = nullptr;
+  if (EventData) {
+    const TKesEventPage& pages = EventData->Pages;
+    for (auto id = static_cast<int32_t>(pages.Count()); id >= 1 && !chosen; --id) {
+      const TKesEventPageItem& page = pages.ById(id);
+      if (ConditionsHold(page.Condition)) chosen = &page;
+    }
+  }
+  if (!chosen) {
+    StartRequested = false;
+    ScriptRunning = false;
+    Page = nullptr;
     Through = true;
     return;
   }
-  const TKesEventPageItem& page = data.Pages[0];
+  if (chosen == Page) return;
+
+  const TKesEventPageItem* previous = Page;
+  const TKesEventPageItem& page = *chosen;
+  Page = chosen;
+  StartRequested = false;
+  ScriptRunning = false;
   SpriteName = page.CharacterName;
   SpriteIndex = page.CharacterIndex;
-  Layer = page.Layer;
-  Facing = static_cast<uint8_t>(page.Direction & 3);
-  AnimFrame = page.Frame;
+  // A page with the look of the last one leaves the event facing wherever it turned.
+  const uint8_t direction = page.Direction & 3;
+  if (!Moving() && (!previous || previous->Direction != page.Direction || previous->Frame != page.Frame))
+    Direction = Facing = direction;
+  if (page.AnimationType == FixedGraphic || page.AnimationType == Spin) AnimFrame = page.Frame;
   Transparency = page.Transparent ? 3 : 0;
-  Through = false;
+  MoveFrequency = page.MoveFrequency;
+  Layer = page.Layer;
+  ForbidOverlap = page.ForbidOverlap != 0;
+  AnimationType = page.AnimationType;
+  MoveSpeed = page.MoveSpeed;
+  DirectionFix = AnimationType == FixedStepWhenMoving || AnimationType == FixedStepAlways ||
+                 AnimationType == FixedGraphic;
+  if (DirectionFix) Facing = direction;
+  const int32_t wait = FrequencyWait(MoveFrequency);
+  switch (page.MoveType) {
+    case 1: MoveWait = (kes::Random(4) + 3) * wait / 5; break;
+    case 6: MoveWait = wait / 2; break;
+    default: MoveWait = wait;
+  }
+  if (!previous || !previous->MoveRoute.SameCodes(page.MoveRoute)) RouteIndex = 0;
+  Through = RouteThrough;
+}
+
+int32_t TKesgEventItem::PageId() const { return Page ? Page->Id : 0; }
+
+int TKesgEventItem::Trigger() const { return Page ? Page->Trigger : kNoTrigger; }
+
+void TKesgEventItem::Start() {
+  if (!Active || StartRequested || !Page || Page->Script.Count() <= 1) return;
+  StartRequested = true;
+  ScriptRunning = true;
+  if (Page->Trigger <= 2 && !DirectionFix && AnimationType != Spin && Kes().hero) {
+    const uint8_t kept = Direction;
+    FaceHero();
+    Facing = Direction;
+    Direction = kept;
+  }
 }
 
 void TKesgEventItem::DecideMove() { RunMoveRoute(ForcedRoute, ForcedRouteIndex, true); }
@@ -33,3 +106,7 @@ TKesgEventItem& TKesgEvent::ItemById(int32_t id) const {
 }
 
 TKesgEventItem& TKesgEvent::Append(int32_t id) { return *items_.emplace_back(std::make_unique<TKesgEventItem>(id)); }
+
+void TKesgEvent::RefreshAll() {
+  for (const auto& item : items_) item->SelectPage();
+}

@@ -1,7 +1,7 @@
 #pragma once
 // TKesgEvent: the run-time events of the current map, in the order of the map file. An event is a
-// map character that takes its look from its first page; page selection, the page's own movement
-// and scripts join it later.
+// map character whose look and movement settings come from its active page: the highest page
+// whose conditions hold. The page's own movement and scripts join it later.
 
 #include <cstdint>
 #include <memory>
@@ -11,16 +11,40 @@
 #include "world/LGD_Character.h"
 
 class TKesEventItem;
+class TKesEventPageItem;
+class TKesEventCondition;
 
 class TKesgEventItem : public TKesgCharacter {
  public:
+  // The trigger of an event without a page: nothing starts it.
+  static constexpr int kNoTrigger = 5;
+
   explicit TKesgEventItem(int32_t id) : TKesgCharacter(id) {}
   KES_CHUNK_IDS()
-  // Stands on the map file event's cell and takes the look of its first page; an event without
-  // pages is in through mode (invisible, blocking nothing).
+  // Binds the event to the map file's event, stands it on its cell and selects its page.
   void SetUp(const TKesEventItem& data);
+  // Adopts the highest page whose conditions hold; none leaves the event pageless (invisible,
+  // blocking nothing). Raises the missing-page message when a page id between 1 and the page
+  // count is not in the file.
+  void SelectPage();
+  // Whether every enabled condition of the page holds now. Items, actors and timers read false
+  // until the party and its timers exist.
+  static bool ConditionsHold(const TKesEventCondition& condition);
+  int32_t PageId() const;
+  int Trigger() const;
+  // Asks the main interpreter to run the page's script; turns toward the hero for the hero-started
+  // triggers.
+  void Start();
   // While standing: a route forced on the event by a script.
   void DecideMove() override;
+
+  // The map file's event; not saved, relinked on set-up.
+  const TKesEventItem* EventData = nullptr;
+  // The active page, or none; not saved, recomputed by SelectPage.
+  const TKesEventPageItem* Page = nullptr;
+  bool StartRequested = false;
+  int32_t RouteIndex = 0;
+  bool StartedByKey = false;
 };
 
 class TKesgEvent {
@@ -31,6 +55,8 @@ class TKesgEvent {
   TKesgEventItem& ItemById(int32_t id) const;
   TKesgEventItem& Append(int32_t id);
   void Clear() { items_.clear(); }
+  // Every event chooses its page again, in list order; run after whatever a condition reads changed.
+  void RefreshAll();
 
  private:
   std::vector<std::unique_ptr<TKesgEventItem>> items_;

@@ -26,7 +26,11 @@ class TKesgMap {
   static constexpr int32_t kViewHeight = 15 * 256;
   static constexpr int kSubstitutions = 144;
 
-  TKesgMap() { Reset(); }
+  // The map's own events choose their pages again when a move route changes a switch.
+  TKesgMap() {
+    Reset();
+    OnSwitchesChanged = [this] { Events.RefreshAll(); };
+  }
   TKesgMap(const TKesgMap&) = delete;
   TKesgMap& operator=(const TKesgMap&) = delete;
 
@@ -125,7 +129,7 @@ class TKesgMap {
   // transparent. OnChipSetChanged runs when a script changes the tileset.
   std::function<void(TKesMap& file)> OnMapLoaded;
   std::function<void(const TKesChipSetItem& chipSet)> OnChipSetChanged;
-  // A move route changed a switch: whoever chooses the events' pages refreshes them.
+  // A move route changed a switch: the events choose their pages again.
   std::function<void()> OnSwitchesChanged;
 
  private:
