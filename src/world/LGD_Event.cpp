@@ -3,6 +3,7 @@
 #include "data/LD_Event.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
+#include "world/LGD_Map.h"
 #include "world/LGD_System.h"
 
 void TKesgEventItem::SetUp(const TKesEventItem& data) {
@@ -92,7 +93,112 @@ void TKesgEventItem::Start() {
   }
 }
 
-void TKesgEventItem::DecideMove() { RunMoveRoute(ForcedRoute, ForcedRouteIndex, true); }
+namespace {
+
+bool InterpreterIdle() { return !Kes().interpreterRunning || !Kes().interpreterRunning(); }
+
+}  // namespace
+
+void TKesgEventItem::DecideMove() {
+  RunMoveRoute(ForcedRoute, ForcedRouteIndex, true);
+  if (!Page) return;
+  if (Page->Trigger == 3) {
+    Start();
+    StartedByKey = false;
+  }
+  if (Moving()) return;
+  TouchFromBelowOrAbove();
+  if (ScriptRunning || ForcedRouteActive || Page->MoveType == 0 || IdleTime < MoveWait) return;
+  if (!InterpreterIdle() && !(Kes().system && Kes().system->MoveDuringEvents)) return;
+  Wander();
+}
+
+void TKesgEventItem::Wander() {
+  const uint8_t before = Direction;
+  const int32_t wait = FrequencyWait(MoveFrequency);
+  switch (Page->MoveType) {
+    case 1: {
+      const int r = kes::Random(10);
+      if (r <= 1) TurnLeft();
+      else if (r <= 3) TurnRight();
+      else if (r == 4) TurnAround();
+      else if (r >= 8) {
+        // A pause of a random part of the wait instead of a step.
+        IdleTime = kes::Random(MoveWait);
+        return;
+      }
+      Move(Direction);
+      break;
+    }
+    case 2:
+    case 3: {
+      const bool vertical = Page->MoveType == 2;
+      if (vertical && Direction != Up && Direction != Down) Direction = Down;
+      if (!vertical && Direction != Right && Direction != Left) Direction = Right;
+      Move(Direction);
+      // Someone standing in the way is given a while to leave before the pacer turns back.
+      if (!Moving() && IdleTime >= wait + 20) {
+        TurnAround();
+        Move(Direction);
+      }
+      break;
+    }
+    case 4:
+    case 5: {
+      // Until the party stands on the map there is nobody to seek or flee: the event waits.
+      if (!Kes().hero) return;
+      if (!IsOnScreen() || kes::Random(10) == 0) FaceRandom();
+      else if (kes::Random(10) != 1) {
+        if (Page->MoveType == 4) FaceHero();
+        else FaceAwayFromHero();
+      }
+      Move(Direction);
+      break;
+    }
+    case 6: RunMoveRoute(Page->MoveRoute, RouteIndex, false); return;
+    default: return;
+  }
+  if (!Moving()) {
+    // A walker that stays blocked long enough gives up its old heading; otherwise it keeps it.
+    if (StartRequested || IdleTime >= wait + 60) {
+      IdleTime = 0;
+    } else {
+      Direction = before;
+      if (!DirectionFix) Facing = before;
+    }
+    return;
+  }
+  MoveWait = Page->MoveType == 1 ? (kes::Random(4) + 3) * wait / 5 : wait;
+}
+
+void TKesgEventItem::Move(int direction) {
+  TKesgCharacter::Move(direction);
+  if (!Moving()) BumpHero();
+}
+
+bool TKesgEventItem::TouchFromBelowOrAbove() {
+  const TKesgCharacter* hero = Kes().hero;
+  if (!InterpreterIdle() || !hero || !Page || hero->X != X || hero->Y != Y || Layer == SameAsHero ||
+      Page->Trigger != 2 || hero->ForcedRouteActive)
+    return false;
+  IdleTime = 0;
+  Start();
+  StartedByKey = false;
+  return true;
+}
+
+bool TKesgEventItem::BumpHero() {
+  static constexpr int kDx[] = {0, 1, 0, -1, 1, 1, -1, -1};
+  static constexpr int kDy[] = {-1, 0, 1, 0, -1, 1, 1, -1};
+  const TKesgCharacter* hero = Kes().hero;
+  if (!InterpreterIdle() || !hero || !Page || Layer != SameAsHero || Page->Trigger != 2 || Direction > 7) return false;
+  const TKesgMap& map = Map();
+  if (map.WrapX(X + kDx[Direction]) != hero->X || map.WrapY(Y + kDy[Direction]) != hero->Y) return false;
+  IdleTime = 0;
+  Start();
+  StartedByKey = false;
+  return true;
+}
 
 TKesgEventItem& TKesgEvent::ItemAt(size_t index) const {
   if (index >= items_.size()) throw EKesMissingData(kes_message::kEvent);

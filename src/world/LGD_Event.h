@@ -1,7 +1,7 @@
 #pragma once
 // TKesgEvent: the run-time events of the current map, in the order of the map file. An event is a
 // map character whose look and movement settings come from its active page: the highest page
-// whose conditions hold. The page's own movement and scripts join it later.
+// whose conditions hold. While standing it walks by the page's move type.
 
 #include <cstdint>
 #include <memory>
@@ -35,8 +35,15 @@ class TKesgEventItem : public TKesgCharacter {
   // Asks the main interpreter to run the page's script; turns toward the hero for the hero-started
   // triggers.
   void Start();
-  // While standing: a route forced on the event by a script.
+  // While standing: a route forced on the event by a script; then the auto-start and touch
+  // triggers, then a step by the page's move type once the wait is over.
   void DecideMove() override;
+  // A blocked step may run into the hero, which starts a touch-triggered event.
+  void Move(int direction) override;
+  // The hero standing on an event of another layer starts it when touching starts it.
+  bool TouchFromBelowOrAbove();
+  // The event stepping into the hero starts it when touching starts it.
+  bool BumpHero();
 
   // The map file's event; not saved, relinked on set-up.
   const TKesEventItem* EventData = nullptr;
@@ -45,6 +52,10 @@ class TKesgEventItem : public TKesgCharacter {
   bool StartRequested = false;
   int32_t RouteIndex = 0;
   bool StartedByKey = false;
+
+ private:
+  // The page's own walk; runs only when the wait is over and nothing else owns the event.
+  void Wander();
 };
 
 class TKesgEvent {

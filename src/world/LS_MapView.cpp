@@ -4,6 +4,7 @@
 #include "gfx/CobaltDraw.h"
 #include "input/MultiInput.h"
 #include "world/FieldDraw.h"
+#include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_System.h"
@@ -29,6 +30,9 @@ void TKesMapViewScene::Update() {
   if (input.IsHeld(btnUp)) map.ScrollUp(step);
   if (input.IsHeld(btnRight)) map.ScrollRight(step);
   if (input.IsHeld(btnLeft)) map.ScrollLeft(step);
+  // The events walk their pages' moves, so the viewer shows the map alive as the field would.
+  for (size_t i = 0; i < map.Events.Count(); ++i) map.Events.ItemAt(i).Updated = false;
+  for (size_t i = 0; i < map.Events.Count(); ++i) map.Events.ItemAt(i).Update();
   Kes().panorama->Update();
 }
 
