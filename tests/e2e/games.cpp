@@ -40,6 +40,23 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        demo_game::WritePictures(folder);
        WriteIni(folder, true);
      }},
+    // The demo with one more villager pacing three cells east and back along its own route.
+    {"demo-walker", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       TKesEventPageItem& page = game.AddEvent(game.Map(1), 10, 12, "Walker").Pages[0];
+       page.CharacterName = demo_game::kPeopleSet;
+       page.CharacterIndex = 3;
+       page.MoveType = 6;
+       page.MoveFrequency = 8;
+       page.MoveSpeed = 3;
+       // Through, so the walk does not depend on what the village puts in its way.
+       for (int32_t code : {36, 1, 1, 1, 3, 3, 3}) page.MoveRoute.Append(TKesMoveRouteItem(code));
+       page.MoveRoute.Encode();
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
     {"no-database", [](const std::filesystem::path& folder) {
        Minimal(folder);
        std::filesystem::remove(folder / "Velmar.ldb");
