@@ -125,7 +125,7 @@ TEST_F(EventMoves, WhereEachMoveTypeEndsAfterSomeFrames) {
       {"left-right starts to the right", 3, 2, 6, C::Up, false, 20, 5, 6, C::Right},
       {"left-right, turned at the wall", 3, 2, 6, C::Up, false, 30, 3, 6, C::Left},
       {"random", 1, 4, 4, C::Down, false, 100, 5, 0, C::Right},
-      {"toward the hero, arrived from below", 4, 1, 3, C::Down, true, 100, 7, 3, C::Up},
+      {"toward the hero, ends beside it", 4, 1, 3, C::Down, true, 100, 7, 3, C::Up},
       {"away from the hero", 5, 6, 3, C::Down, true, 100, 0, 5, C::Up},
   };
   for (const Case& c : cases) {
