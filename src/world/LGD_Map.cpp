@@ -296,3 +296,8 @@ TKesgCharacter& TKesgMap::CharacterAt(size_t index) const {
   base::Assert(index == Events.Count() && Kes().hero, "LGD_Map");
   return *Kes().hero;
 }
+
+void TKesgMap::UpdateCharacters() {
+  for (size_t i = 0; i < CharacterCount(); ++i) CharacterAt(i).Updated = false;
+  for (size_t i = 0; i < CharacterCount(); ++i) CharacterAt(i).Update();
+}

@@ -100,6 +100,8 @@ class TKesgMap {
   // The characters of the map in a fixed order: the events in list order, then the hero.
   size_t CharacterCount() const;
   TKesgCharacter& CharacterAt(size_t index) const;
+  // One frame of every character of the map, each updated once.
+  void UpdateCharacters();
   // Layer 0 lower, 1 upper: every entry now equal to `from` becomes `to`.
   void SubstituteTile(int layer, int from, int to);
 

@@ -31,8 +31,7 @@ void TKesMapViewScene::Update() {
   if (input.IsHeld(btnRight)) map.ScrollRight(step);
   if (input.IsHeld(btnLeft)) map.ScrollLeft(step);
   // The events walk their pages' moves, so the viewer shows the map alive as the field would.
-  for (size_t i = 0; i < map.Events.Count(); ++i) map.Events.ItemAt(i).Updated = false;
-  for (size_t i = 0; i < map.Events.Count(); ++i) map.Events.ItemAt(i).Update();
+  map.UpdateCharacters();
   Kes().panorama->Update();
 }
 

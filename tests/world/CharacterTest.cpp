@@ -74,10 +74,7 @@ struct Characters : ::testing::Test {
   }
   // Field frames: every character is updated once per frame.
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      for (size_t c = 0; c < map.CharacterCount(); ++c) map.CharacterAt(c).Updated = false;
-      for (size_t c = 0; c < map.CharacterCount(); ++c) map.CharacterAt(c).Update();
-    }
+    for (int i = 0; i < n; ++i) map.UpdateCharacters();
   }
   // Frames until the character stands still again.
   int FramesToStop(TKesgCharacter& c) {

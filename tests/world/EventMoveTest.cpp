@@ -86,10 +86,7 @@ struct EventMoves : ::testing::Test {
     Kes().hero = &hero;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      for (size_t c = 0; c < map.CharacterCount(); ++c) map.CharacterAt(c).Updated = false;
-      for (size_t c = 0; c < map.CharacterCount(); ++c) map.CharacterAt(c).Update();
-    }
+    for (int i = 0; i < n; ++i) map.UpdateCharacters();
   }
   static void SetRoute(TKesMoveRoute& route, const std::vector<int32_t>& codes, bool repeat) {
     for (int32_t code : codes) route.Append(TKesMoveRouteItem(code));
