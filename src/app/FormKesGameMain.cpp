@@ -137,6 +137,9 @@ void TFormKesGameMain::FormShow() {
   Kes().system = &saveData_->System();
   Kes().gameMap = &saveData_->Map();
   Kes().panorama = &saveData_->Panorama();
+  for (int kind = 1; kind <= 3; ++kind) Kes().vehicles[kind - 1] = &saveData_->Vehicle(kind);
+  // The map viewer shows the map without anybody on it: the arrow keys scroll the view there.
+  if (!options_.viewMap) Kes().hero = &saveData_->Party();
 
   const auto findPicture = [](std::string_view folder, std::string_view name) {
     return kes::FindResourceFile(name, folder, kes::ImageExtensions);
@@ -174,6 +177,8 @@ void TFormKesGameMain::FormDestroy() {
   Kes().system = nullptr;
   Kes().gameMap = nullptr;
   Kes().panorama = nullptr;
+  Kes().hero = nullptr;
+  Kes().vehicles = {};
   chipSetGraphic_.reset();
   charSetGraphic_.reset();
   Kes().chipSetGraphic = nullptr;

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "game/KesBattleRequest.h"
 #include "game/KesRandom.h"
 #include "game/Startup.h"
 
@@ -15,6 +16,7 @@ class TKesgSaveData;
 class TKesgSystem;
 class TKesgMap;
 class TKesgCharacter;
+class TKesgShip;
 class TKesgPanorama;
 class TKesScene;
 class TKesDatabase;
@@ -41,8 +43,15 @@ struct TKesRuntime {
   TKesgMap* gameMap = nullptr;
   // The party's character on the map; null until there is one.
   TKesgCharacter* hero = nullptr;
+  // The boat, the ship and the airship; null until the game state exists.
+  std::array<TKesgShip*, 3> vehicles{};
   // Whether the main interpreter is running a script; unset while nothing can run one.
   std::function<bool()> interpreterRunning;
+  // Whether the message window is showing; unset while there is none.
+  std::function<bool()> messageShowing;
+  // The field's start of a filled battle request; unset, the scene id simply becomes the battle's.
+  std::function<void()> startBattle;
+  kes::TKesBattleRequest battle;
   TKesgPanorama* panorama = nullptr;  // the field's
   // The renderers of the map's tiles and character sprites.
   TKesChipSetGraphic* chipSetGraphic = nullptr;

@@ -8,6 +8,7 @@
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
 #include "world/LGD_Panorama.h"
+#include "world/LGD_Ship.h"
 
 namespace {
 // Lower tiles whose edge flag counts: autotile shapes with an open side, indexed by value mod 50.
@@ -289,12 +290,50 @@ int32_t TKesgMap::EventIdAt(int32_t x, int32_t y) const {
   return 0;
 }
 
-size_t TKesgMap::CharacterCount() const { return Events.Count() + (Kes().hero ? 1 : 0); }
+namespace {
+
+// The vehicles standing on the hero's map, in vehicle order.
+template <typename F>
+void ForVehiclesHere(F&& f) {
+  const TKesgCharacter* hero = Kes().hero;
+  if (!hero) return;
+  for (TKesgShip* vehicle : Kes().vehicles)
+    if (vehicle && vehicle->MapId == hero->MapId && f(*vehicle)) return;
+}
+
+}  // namespace
+
+size_t TKesgMap::CharacterCount() const {
+  if (!Kes().hero) return Events.Count();
+  size_t count = Events.Count() + 1;
+  ForVehiclesHere([&](TKesgShip&) {
+    ++count;
+    return false;
+  });
+  return count;
+}
 
 TKesgCharacter& TKesgMap::CharacterAt(size_t index) const {
   if (index < Events.Count()) return Events.ItemAt(index);
-  base::Assert(index == Events.Count() && Kes().hero, "LGD_Map");
-  return *Kes().hero;
+  base::Assert(Kes().hero != nullptr, "LGD_Map");
+  if (index == Events.Count()) return *Kes().hero;
+  size_t rest = index - Events.Count() - 1;
+  TKesgCharacter* found = nullptr;
+  ForVehiclesHere([&](TKesgShip& vehicle) {
+    if (rest-- == 0) found = &vehicle;
+    return found != nullptr;
+  });
+  base::Assert(found != nullptr, "LGD_Map");
+  return *found;
+}
+
+const TKesGroundItem& TKesgMap::TerrainAt(int32_t x, int32_t y) const {
+  // A tileset naming a terrain the database lacks walks like the plain ground of a new terrain.
+  static const TKesGroundItem plain(0);
+  const TKesDatabase* db = Kes().database;
+  const int32_t id = ChipSet ? ChipSet->TerrainOf(LowerTileAt(x, y)) : 0;
+  const TKesGroundItem* terrain = db ? db->Terrain.Find(id) : nullptr;
+  return terrain ? *terrain : plain;
 }
 
 void TKesgMap::UpdateCharacters() {

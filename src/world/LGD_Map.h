@@ -15,6 +15,7 @@
 
 class TKesMap;
 class TKesChipSetItem;
+class TKesGroundItem;
 
 class TKesgMap {
  public:
@@ -97,11 +98,14 @@ class TKesgMap {
   bool IsPassable(int32_t x, int32_t y, int32_t excludeId, int side) const;
   // The event with the highest list index on the cell, whatever its state; 0 when none.
   int32_t EventIdAt(int32_t x, int32_t y) const;
-  // The characters of the map in a fixed order: the events in list order, then the hero.
+  // The characters of the map in a fixed order: the events in list order, then the hero, then the
+  // boat, the ship and the airship when they stand on the hero's map.
   size_t CharacterCount() const;
   TKesgCharacter& CharacterAt(size_t index) const;
   // One frame of every character of the map, each updated once.
   void UpdateCharacters();
+  // The terrain under the cell's lower tile.
+  const TKesGroundItem& TerrainAt(int32_t x, int32_t y) const;
   // Layer 0 lower, 1 upper: every entry now equal to `from` becomes `to`.
   void SubstituteTile(int layer, int from, int to);
 
