@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "FullScreenBlit.h"
 #include "data/GameBuilder.h"
 #include "data/LD_ChipSet.h"
 #include "game/KesRuntime.h"
@@ -29,20 +30,6 @@ namespace fs = std::filesystem;
 constexpr int kSize = 500;
 constexpr int kSprites = 200;
 
-// A picture of noise with transparent pixels where `seeThrough` says, so no tile is empty.
-TCobaltBitmap Noise(int w, int h, uint32_t seed, bool (*seeThrough)(int x, int y)) {
-  TCobaltBitmap p;
-  p.SetFormat(8, w, h);
-  for (int i = 0; i < 256; ++i) p.palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7), 0};
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const bool hole = seeThrough(x, y) && (seed >> 24) % 17 == 0;
-      p.Row(y)[x] = static_cast<uint8_t>(hole ? 0 : 1 + (seed >> 16) % 255);
-    }
-  return p;
-}
-
 // Ground covers as it does in a game: the upper tiles, the animated tiles and one lower tile in
 // six let the panorama or the tiles below through, the waters and autotiles do not.
 bool ChipSetSeeThrough(int x, int y) {
@@ -51,8 +38,6 @@ bool ChipSetSeeThrough(int x, int y) {
   const bool lower = x >= 192 && !upper && (x / 16) % 6 == 5;
   return upper || animated || lower;
 }
-bool Everywhere(int, int) { return true; }
-
 std::string Find(std::string_view folder, std::string_view name) {
   return kes::FindResourceFile(name, folder, kes::ImageExtensions);
 }
@@ -91,12 +76,14 @@ struct BusyField {
         m.Upper.SetTile(x, y, 10000 + (x + y * 3) % 144);
       }
     game.WriteTo(folder);
+    using bench_floor::Everywhere;
     for (auto [sub, name, w, h, holes] :
          {std::tuple{"ChipSet", "Busy", 480, 256, &ChipSetSeeThrough}, {"CharSet", "Crowd", 288, 256, &Everywhere},
           {"Panorama", "Sky", 640, 480, &Everywhere}}) {
       fs::create_directories(folder / sub);
+      const TCobaltBitmap picture = bench_floor::Noise(w, h, static_cast<uint32_t>(w * h), holes);
       cobalt_image::WriteFileBytes((folder / sub / (std::string(name) + ".png")).string(),
-                                   cobalt_image::WritePng(Noise(w, h, static_cast<uint32_t>(w * h), holes)));
+                                   cobalt_image::WritePng(picture));
     }
     Kes().database = &game.Database();
     Kes().mapTree = &game.Tree();
@@ -135,23 +122,6 @@ void BM_FieldFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
-
-void BM_FullScreenTransparentBlit(benchmark::State& state) {
-  TCobaltSheet sheet;
-  sheet.SetSize(320, 240);
-  TCobaltBitmap noise = Noise(320, 240, 7, &Everywhere);
-  for (int y = 0; y < 240; ++y) std::copy(noise.Row(y), noise.Row(y) + 320, sheet.Row(y));
-  for (int i = 0; i < 256; ++i) sheet.SetPaletteEntry(i, i, 255 - i, i * 7);
-  sheet.UpdateColorTable();
-  sheet.SetTransparent(true);
-  TCobaltBoard board;
-  board.SetSize(320, 240);
-  for (auto _ : state) {
-    board.Draw(0, 0, sheet.BoundsRect(), sheet);
-    benchmark::DoNotOptimize(board.Row(120)[160]);
-  }
-}
-BENCHMARK(BM_FullScreenTransparentBlit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -64,7 +64,11 @@ struct TKesRuntime {
   std::array<TKesScene*, 9> scenes{};
 };
 
-TKesRuntime& Kes();
+// Inline: game code asks for it in its innermost loops.
+inline TKesRuntime& Kes() {
+  static TKesRuntime runtime;
+  return runtime;
+}
 
 // Puts a fresh runtime object in place for its lifetime and then restores the one before, so a
 // test starts from a known state and leaves none behind.

@@ -336,7 +336,7 @@ bool TKesgCharacter::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t 
 
   toX = map.WrapX(toX);
   toY = map.WrapY(toY);
-  for (size_t i = 0; i < map.CharacterCount(); ++i) {
+  for (size_t i = 0, count = map.CharacterCount(); i < count; ++i) {
     TKesgCharacter& other = map.CharacterAt(i);
     if (other.X != toX || other.Y != toY) continue;
     // It may still step away this frame.

@@ -337,6 +337,7 @@ const TKesGroundItem& TKesgMap::TerrainAt(int32_t x, int32_t y) const {
 }
 
 void TKesgMap::UpdateCharacters() {
-  for (size_t i = 0; i < CharacterCount(); ++i) CharacterAt(i).Updated = false;
-  for (size_t i = 0; i < CharacterCount(); ++i) CharacterAt(i).Update();
+  const size_t count = CharacterCount();
+  for (size_t i = 0; i < count; ++i) CharacterAt(i).Updated = false;
+  for (size_t i = 0; i < count; ++i) CharacterAt(i).Update();
 }

@@ -524,7 +524,8 @@ bool TKesgParty::BoardOrLeave() {
   SavedSpeed = MoveSpeed;
   if (system) {
     system->VehicleReturnMusic.CopyFrom(system->CurrentMusic);
-    system->PlayMusic(system->GetMusic(kind == TKesgShip::Boat ? TKesSystem::Vehicle1Music : TKesSystem::Vehicle2Music));
+    const auto slot = kind == TKesgShip::Boat ? TKesSystem::Vehicle1Music : TKesSystem::Vehicle2Music;
+    system->PlayMusic(system->GetMusic(slot));
   }
   return true;
 }

@@ -71,7 +71,7 @@ bool TKesgShip::CanMove(int32_t, int32_t, int32_t toX, int32_t toY) {
   toX = map.WrapX(toX);
   toY = map.WrapY(toY);
   if (!IsAirship()) {
-    for (size_t i = 0; i < map.CharacterCount(); ++i) {
+    for (size_t i = 0, count = map.CharacterCount(); i < count; ++i) {
       TKesgCharacter& other = map.CharacterAt(i);
       if (&other == this || &other == Kes().hero || other.X != toX || other.Y != toY) continue;
       other.Update();

@@ -1,6 +1,0 @@
-#include "game/KesRuntime.h"
-
-TKesRuntime& Kes() {
-  static TKesRuntime runtime;
-  return runtime;
-}
