@@ -140,6 +140,7 @@ void TFormKesGameMain::FormShow() {
   for (int kind = 1; kind <= 3; ++kind) Kes().vehicles[kind - 1] = &saveData_->Vehicle(kind);
   // The map viewer shows the map without anybody on it: the arrow keys scroll the view there.
   if (!options_.viewMap) Kes().hero = &saveData_->Party();
+  Kes().commonEvents = &saveData_->CommonEvents();
 
   const auto findPicture = [](std::string_view folder, std::string_view name) {
     return kes::FindResourceFile(name, folder, kes::ImageExtensions);
@@ -179,6 +180,7 @@ void TFormKesGameMain::FormDestroy() {
   Kes().panorama = nullptr;
   Kes().hero = nullptr;
   Kes().vehicles = {};
+  Kes().commonEvents = nullptr;
   chipSetGraphic_.reset();
   charSetGraphic_.reset();
   Kes().chipSetGraphic = nullptr;

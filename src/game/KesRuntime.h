@@ -18,6 +18,7 @@ class TKesgMap;
 class TKesgCharacter;
 class TKesgShip;
 class TKesgPanorama;
+class TKesgCommonEvent;
 class TKesScene;
 class TKesDatabase;
 class TKesMapTree;
@@ -53,6 +54,7 @@ struct TKesRuntime {
   std::function<void()> startBattle;
   kes::TKesBattleRequest battle;
   TKesgPanorama* panorama = nullptr;  // the field's
+  TKesgCommonEvent* commonEvents = nullptr;
   // The renderers of the map's tiles and character sprites.
   TKesChipSetGraphic* chipSetGraphic = nullptr;
   TKesCharSetGraphic* charSetGraphic = nullptr;

@@ -75,6 +75,7 @@ void TKesgEventItem::SelectPage() {
   }
   if (!previous || !previous->MoveRoute.SameCodes(page.MoveRoute)) RouteIndex = 0;
   Through = RouteThrough;
+  Interpreter.Reset();
 }
 
 int32_t TKesgEventItem::PageId() const { return Page ? Page->Id : 0; }
@@ -171,6 +172,21 @@ void TKesgEventItem::Wander() {
   MoveWait = Page->MoveType == 1 ? (kes::Random(4) + 3) * wait / 5 : wait;
 }
 
+void TKesgEventItem::Update() {
+  if (Active && Page && Page->Trigger == 4) {
+    if (!Interpreter.IsRunning()) Interpreter.Start(Id, Page->Script);
+    Interpreter.RunFrame();
+  }
+  TKesgCharacter::Update();
+}
+
+void TKesgEventItem::UpdateFacing() {
+  // A pageless event is not drawn, and adopting a page sets its facing anew; until then it turns
+  // like any character.
+  if (Page && Page->AnimationType == Spin) return;
+  TKesgCharacter::UpdateFacing();
+}
+
 void TKesgEventItem::Move(int direction) {
   TKesgCharacter::Move(direction);
   if (!Moving()) BumpHero();
@@ -206,9 +222,14 @@ TKesgEventItem& TKesgEvent::ItemAt(size_t index) const {
 }
 
 TKesgEventItem& TKesgEvent::ItemById(int32_t id) const {
-  for (const auto& item : items_)
-    if (item->Id == id) return *item;
+  if (TKesgEventItem* item = FindById(id)) return *item;
   throw EKesMissingData(kes_message::kEvent);
+}
+
+TKesgEventItem* TKesgEvent::FindById(int32_t id) const {
+  for (const auto& item : items_)
+    if (item->Id == id) return item.get();
+  return nullptr;
 }
 
 TKesgEventItem& TKesgEvent::Append(int32_t id) { return *items_.emplace_back(std::make_unique<TKesgEventItem>(id)); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "world/LGD_Character.h"
+#include "world/LGD_Scripter.h"
 
 class TKesEventItem;
 class TKesEventPageItem;
@@ -40,6 +41,10 @@ class TKesgEventItem : public TKesgCharacter {
   void DecideMove() override;
   // A blocked step may run into the hero, which starts a touch-triggered event.
   void Move(int direction) override;
+  // A parallel page runs a frame of its script before the event moves.
+  void Update() override;
+  // A spinning page keeps its own facing.
+  void UpdateFacing() override;
   // The hero standing on an event of another layer starts it when touching starts it.
   bool TouchFromBelowOrAbove();
   // The event stepping into the hero starts it when touching starts it.
@@ -52,6 +57,8 @@ class TKesgEventItem : public TKesgCharacter {
   bool StartRequested = false;
   int32_t RouteIndex = 0;
   bool StartedByKey = false;
+  // Runs the page's script when its trigger is parallel process; idle again on a page change.
+  TKesgRegularScripter Interpreter;
 
  private:
   // The page's own walk; runs only when the wait is over and nothing else owns the event.
@@ -64,6 +71,7 @@ class TKesgEvent {
   // Both raise "Event script referenced an event that does not exist." when there is none.
   TKesgEventItem& ItemAt(size_t index) const;
   TKesgEventItem& ItemById(int32_t id) const;
+  TKesgEventItem* FindById(int32_t id) const;
   TKesgEventItem& Append(int32_t id);
   void Clear() { items_.clear(); }
   // Every event chooses its page again, in list order; run after whatever a condition reads changed.

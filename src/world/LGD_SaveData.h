@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
@@ -20,7 +21,8 @@ class TKesgSaveData {
         teleport_(std::make_unique<TKesgTeleport>()),
         party_(std::make_unique<TKesgParty>()),
         vehicles_{std::make_unique<TKesgShip>(TKesgShip::Boat), std::make_unique<TKesgShip>(TKesgShip::Ship),
-                  std::make_unique<TKesgShip>(TKesgShip::Airship)} {}
+                  std::make_unique<TKesgShip>(TKesgShip::Airship)},
+        commonEvents_(std::make_unique<TKesgCommonEvent>()) {}
 
   void Reset() {
     system_->Reset();
@@ -29,6 +31,7 @@ class TKesgSaveData {
     teleport_->Reset();
     party_->Reset();
     for (auto& vehicle : vehicles_) vehicle->Reset();
+    commonEvents_->Reset();
   }
 
   TKesgSystem& System() { return *system_; }
@@ -39,6 +42,7 @@ class TKesgSaveData {
   TKesgParty& Party() { return *party_; }
   // 1 boat, 2 ship, 3 airship.
   TKesgShip& Vehicle(int kind) { return *vehicles_.at(kind - 1); }
+  TKesgCommonEvent& CommonEvents() { return *commonEvents_; }
 
  private:
   std::unique_ptr<TKesgSystem> system_;
@@ -47,4 +51,5 @@ class TKesgSaveData {
   std::unique_ptr<TKesgTeleport> teleport_;
   std::unique_ptr<TKesgParty> party_;
   std::array<std::unique_ptr<TKesgShip>, 3> vehicles_;
+  std::unique_ptr<TKesgCommonEvent> commonEvents_;
 };

@@ -1,0 +1,123 @@
+#pragma once
+// The interpreter core: a call stack of script frames and the execution of one command line at a
+// time. An interpreter runs lines within a game frame until one has to wait, and picks up there in
+// a later frame. TKesgRegularScripter is the kind every parallel map event and parallel common
+// event owns: its script starts over from the top when it ends.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/LD_EventScript.h"
+
+class TKesgEventItem;
+
+// One frame of the call stack. It runs its own copy of the lines, so a page change or a database
+// edit cannot pull them away while it runs.
+class TKesgScriptData {
+ public:
+  // `id` is the frame's stack position, 1 for the bottom.
+  explicit TKesgScriptData(int32_t id) : Id(id) {}
+
+  int32_t Id;
+  TKesEventScriptList Commands;
+  int32_t Index = 0;
+  // The map event the script belongs to; 0 for common events and after a map change.
+  int32_t EventId = 0;
+  bool StartedByKey = false;
+  // Outcomes of the structures opened in this frame, by indent; grown on demand, never shrunk.
+  std::vector<uint8_t> BranchMemory;
+};
+
+// The call stack, the top frame last. Frames are shared so that the command running in a frame
+// keeps it alive even when that command empties the stack (a page change resets the interpreter).
+class TKesgScriptDataList {
+ public:
+  size_t Count() const { return frames_.size(); }
+  bool Empty() const { return frames_.empty(); }
+  // Raises "Event script referenced an event that does not exist." when no frame has the id.
+  TKesgScriptData& ById(int32_t id) const;
+  TKesgScriptData& Push(int32_t eventId, const TKesEventScriptList& commands, bool startedByKey = false);
+  std::shared_ptr<TKesgScriptData> Top() const { return frames_.empty() ? nullptr : frames_.back(); }
+  void Pop() { frames_.pop_back(); }
+  void Clear() { frames_.clear(); }
+
+ private:
+  std::vector<std::shared_ptr<TKesgScriptData>> frames_;
+};
+
+class TKesgBaseScripter {
+ public:
+  // At most this many lines per interpreter and game frame, so a script that never waits cannot
+  // stall the game.
+  static constexpr int kCommandsPerFrame = 10000;
+
+  TKesgBaseScripter() = default;
+  virtual ~TKesgBaseScripter() = default;
+  TKesgBaseScripter(const TKesgBaseScripter&) = delete;
+  TKesgBaseScripter& operator=(const TKesgBaseScripter&) = delete;
+
+  // Idle: no frames, nothing pending.
+  virtual void Reset();
+  // Reset, then one frame running a copy of `commands` for the event `eventId` (0: none).
+  void Start(int32_t eventId, const TKesEventScriptList& commands);
+  bool IsRunning() const { return !CallStack.Empty(); }
+  bool IsWaiting() const { return WaitFrames > 0; }
+  // The frame that runs; a failed consistency check when there is none.
+  TKesgScriptData& TopFrame() const;
+  // Runs the next line of the top frame. False when the interpreter has to stop for this game frame.
+  bool ExecuteCommand();
+  // Ends the top frame. The bottom frame of an event's script releases its event.
+  virtual void EndScript();
+  // One game frame of work.
+  virtual void RunFrame() = 0;
+
+  TKesgScriptDataList CallStack;
+  int32_t WaitFrames = 0;
+  bool WaitingForMessage = false;
+  bool WaitingForMovement = false;
+  bool WaitingForKey = false;
+  bool WaitingForDecision = false;
+  bool EndOnEscape = false;
+  int32_t KeyVariable = 0;
+  bool AcceptDirections = false;
+  bool AcceptDecision = false;
+  bool AcceptCancel = false;
+  bool AcceptNumbers = false;
+  bool AcceptSymbols = false;
+  bool AcceptShift = false;
+  bool AcceptDown = false;
+  bool AcceptLeft = false;
+  bool AcceptRight = false;
+  bool AcceptUp = false;
+  bool TimingEnabled = false;
+  int32_t TimingVariable = 0;
+  int32_t TimingCounter = 0;
+
+ protected:
+  // The map event a frame belongs to, or null when it has none or the current map lacks it.
+  static TKesgEventItem* FrameEvent(const TKesgScriptData& frame);
+  // What the message window tells the interpreter.
+  struct MessageWindowState {
+    bool open = false;
+    // Closing while its stay-open flag is set: the next message may already go in.
+    bool closingAndStaysOpen = false;
+  };
+  static MessageWindowState MessageWindow();
+
+ private:
+  // The pending results of earlier waiting commands; false while one still holds the script.
+  bool PendingResultsAllow();
+  // Lines that must not start while the message window shows something.
+  static bool BlockedByMessageWindow(int32_t code);
+  // The command table: `line` has just been passed (Index already points past it).
+  void RunCommand(TKesgScriptData& frame, const TKesEventScriptLine& line);
+};
+
+// A parallel-process interpreter: runs its script over and over, at most once through per frame.
+class TKesgRegularScripter : public TKesgBaseScripter {
+ public:
+  void RunFrame() override;
+  // A lone frame starts over from the top instead of ending.
+  void EndScript() override;
+};
