@@ -173,7 +173,9 @@ void TKesgEventItem::Wander() {
 }
 
 void TKesgEventItem::Update() {
-  if (Active && Page && Page->Trigger == 4) {
+  // Another character's step brings this one up to date; its script must not run a second frame.
+  if (!Active || Updated) return;
+  if (Page && Page->Trigger == 4) {
     if (!Interpreter.IsRunning()) Interpreter.Start(Id, Page->Script);
     Interpreter.RunFrame();
   }
@@ -216,10 +218,6 @@ bool TKesgEventItem::BumpHero() {
   return true;
 }
 
-TKesgEventItem& TKesgEvent::ItemAt(size_t index) const {
-  if (index >= items_.size()) throw EKesMissingData(kes_message::kEvent);
-  return *items_[index];
-}
 
 TKesgEventItem& TKesgEvent::ItemById(int32_t id) const {
   if (TKesgEventItem* item = FindById(id)) return *item;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataError.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Scripter.h"
 
@@ -69,7 +70,11 @@ class TKesgEvent {
  public:
   size_t Count() const { return items_.size(); }
   // Both raise "Event script referenced an event that does not exist." when there is none.
-  TKesgEventItem& ItemAt(size_t index) const;
+  TKesgEventItem& ItemAt(size_t index) const {
+    if (index >= items_.size()) [[unlikely]]
+      throw EKesMissingData(kes_message::kEvent);
+    return *items_[index];
+  }
   TKesgEventItem& ItemById(int32_t id) const;
   TKesgEventItem* FindById(int32_t id) const;
   TKesgEventItem& Append(int32_t id);

@@ -11,6 +11,7 @@
 #include "game/KesRuntime.h"
 #include "game/KesScene.h"
 #include "input/MultiInput.h"
+#include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Ship.h"
@@ -226,6 +227,7 @@ void TKesgParty::DecideMove() {
     return;
   }
   TouchHere(2, false);
+  if (Kes().commonEvents && Kes().commonEvents->AnyAutoStartReady()) return;
   const TKesgMap& map = Map();
   for (size_t i = 0; i < map.Events.Count(); ++i)
     if (map.Events.ItemAt(i).StartRequested) return;

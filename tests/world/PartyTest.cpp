@@ -14,6 +14,7 @@
 #include "game/KesScene.h"
 #include "input/MultiInput.h"
 #include "support/TestHost.h"
+#include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_Ship.h"
@@ -426,6 +427,34 @@ TEST_F(Field, ATeleportDestinationInsideAnAreaLandsOnItsParentMap) {
   EXPECT_EQ(Cell(), std::make_pair(6, 7));
   EXPECT_EQ(hero->Facing, C::Down);
   EXPECT_EQ(system->GetSwitch(4), 1);
+}
+
+TEST_F(Field, TheHeroWaitsWhileAnEventIsDueToStart) {
+  TKesCommonEventItem& intro = game.Database().CommonEvents.GetOrCreate(1);
+  intro.Trigger = 3;  // starts by itself
+  intro.UseSwitch = true;
+  intro.SwitchId = 2;
+  TScriptBuilder(intro.Script).Message("Once upon a time.");
+  TKesEventPageItem& due = Event(6, 6, 3);  // an auto-start map event, off until its switch is on
+  due.Condition.Flags = TKesEventCondition::SwitchA;
+  due.Condition.SwitchAId = 3;
+  game.AddEvent(town, 6, 7).Pages[0].Trigger = 3;  // auto-start with nothing to run: never due
+  TKesgCommonEvent common;
+  Kes().commonEvents = &common;
+  common.Reset();
+  Enter(3, 3);
+
+  Frames(8, {HostKey::Right});
+  EXPECT_EQ(Cell(), std::make_pair(4, 3)) << "the empty auto-start event does not hold the hero";
+  system->SetSwitch(2, 1);
+  Frames(8, {HostKey::Right});
+  EXPECT_EQ(Cell(), std::make_pair(4, 3)) << "a common event is due";
+  system->SetSwitch(2, 0);
+  system->SetSwitch(3, 1);
+  map.Events.RefreshAll();
+  Frames(8, {HostKey::Right});
+  EXPECT_EQ(Cell(), std::make_pair(4, 3)) << "a map event is due";
+  EXPECT_TRUE(Live(0).StartRequested);
 }
 
 TEST_F(Field, TheCancelKeyOpensTheMenuAtTheNextDecision) {

@@ -96,6 +96,14 @@ TEST_F(Scripts, AParallelEventRunsItsPageScriptAsItsOwnAndRestartsOnTheNextFrame
   EXPECT_EQ(e.Interpreter.TopFrame().Commands.Count(), 3u);
 }
 
+TEST_F(Scripts, AParallelScriptRunsOneFrameOfWorkPerGameFrame) {
+  TKesgEventItem& e = Event(1, 4, NoOps(20000));
+  map.UpdateCharacters();
+  // A character stepping toward it brings it up to date again within the same frame.
+  e.Update();
+  EXPECT_EQ(e.Interpreter.TopFrame().Index, 10000);
+}
+
 TEST_F(Scripts, AScriptThatNeverWaitsRunsTenThousandLinesAFrame) {
   TKesgRegularScripter s;
   s.Start(0, NoOps(20000));
