@@ -6,6 +6,15 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
 
+void TKesgEventItem::Describe(int id, TCatalogVarData& d, bool reading) {
+  switch (id) {
+    case 101: d.Boolean("startRequested", StartRequested, false); break;
+    case 102: d.Integer("routeIndex", RouteIndex, 0); break;
+    case 103: d.Boolean("startedByKey", StartedByKey, false); break;
+    default: TKesgCharacter::Describe(id, d, reading);
+  }
+}
+
 void TKesgEventItem::SetUp(const TKesEventItem& data) {
   EventData = &data;
   X = data.X, Y = data.Y;

@@ -22,6 +22,7 @@ class TKesgEventItem : public TKesgCharacter {
   static constexpr int kNoTrigger = 5;
 
   explicit TKesgEventItem(int32_t id) : TKesgCharacter(id) {}
+  void Describe(int id, TCatalogVarData& d, bool reading) override;
   KES_CHUNK_IDS()
   // Binds the event to the map file's event, stands it on its cell and selects its page.
   void SetUp(const TKesEventItem& data);

@@ -92,6 +92,8 @@ TEST_F(Characters, ResetValuesAndTheSavedChunksRoundTrip) {
   e.FlashLevel = 12.5;
   e.SpriteName = "People";
   e.SetForcedRoute({{C::Right}, {TKesMoveRouteItem::ChangeGraphic, "Hero", {3}}}, 4, false, true);
+  e.RouteIndex = 5;
+  e.StartRequested = e.StartedByKey = true;
 
   TKesgEventItem copy(4);
   copy.FromBytes(e.ToBytes());
@@ -109,6 +111,8 @@ TEST_F(Characters, ResetValuesAndTheSavedChunksRoundTrip) {
   EXPECT_EQ(copy.ForcedRoute.Commands[1].Text, "Hero");
   EXPECT_FALSE(copy.ForcedRoute.Repeat);
   EXPECT_TRUE(copy.ForcedRoute.Skippable);
+  EXPECT_EQ(copy.RouteIndex, 5);
+  EXPECT_TRUE(copy.StartRequested && copy.StartedByKey);
 
   copy.Reset();
   EXPECT_EQ(copy.X, 0);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 
 #include "data/GameBuilder.h"
 #include "data/LD_ChipSet.h"
@@ -342,6 +343,44 @@ TEST_F(Field, TheAirshipRisesAgainWhenItCannotLand) {
   EXPECT_EQ(hero->Facing, C::Down);
   EXPECT_EQ(hero->MoveSpeed, 4);
   EXPECT_EQ(std::make_pair(airship->X, airship->Y), Cell());
+}
+
+TEST_F(Field, HeroAndVehiclesAreRecordsWithTheirResetValues) {
+  game.Tree().Start.Set(TKesMapStartPosition::Vehicle3, 2, 5, 6);
+  game.Database().System.VehicleGraphic[2] = "Airship";
+  hero->VehicleKind = TKesgShip::Ship;
+  hero->ScreenOffsetX = 1024;
+  hero->EncounterCounter = 350;
+  hero->CameraFollow = false;
+  TKesgParty heroCopy;
+  heroCopy.FromBytes(hero->ToBytes());
+  EXPECT_EQ(heroCopy.VehicleKind, TKesgShip::Ship);
+  EXPECT_EQ(heroCopy.ScreenOffsetX, 1024);
+  EXPECT_EQ(heroCopy.EncounterCounter, 350);
+  EXPECT_FALSE(heroCopy.CameraFollow);
+  heroCopy.Reset();
+  EXPECT_EQ(heroCopy.MoveSpeed, 4);
+  EXPECT_EQ(heroCopy.SavedSpeed, 4);
+  EXPECT_EQ(heroCopy.TargetOffsetY, 1792);
+  EXPECT_EQ(heroCopy.PanSpeed, 16);
+  EXPECT_TRUE(heroCopy.CameraFollow);
+
+  airship->Reset();
+  EXPECT_EQ(airship->Kind, TKesgShip::Airship) << "the kind is fixed at creation";
+  EXPECT_EQ(std::make_tuple(airship->MapId, airship->X, airship->Y), std::make_tuple(2, 5, 6));
+  EXPECT_EQ(airship->MoveSpeed, 5);
+  EXPECT_EQ(airship->Facing, C::Left);
+  EXPECT_EQ(airship->SpriteName, "Airship");
+  airship->SetGraphic("Balloon", 2);
+  airship->Rising = 64;
+  TKesgShip copy(TKesgShip::Airship);
+  copy.FromBytes(airship->ToBytes());
+  EXPECT_EQ(copy.SpriteOverrideName, "Balloon");
+  EXPECT_EQ(copy.SpriteOverrideIndex, 2);
+  EXPECT_EQ(copy.Rising, 64);
+  airship->SetGraphic("Airship", 0);
+  EXPECT_EQ(airship->SpriteOverrideName, "") << "the database's own graphic is no override";
+  EXPECT_EQ(airship->SpriteName, "Airship");
 }
 
 TEST(EncounterChance, GrowsWithTheCounterAgainstTheMapsSteps) {
