@@ -17,6 +17,10 @@ class TKesgSystem;
 class TKesgMap;
 class TKesgCharacter;
 class TKesgShip;
+class TKesgScripter;
+class TKesMessageWindow;
+class TKesMessagePool;
+class TKesWindowHost;
 class TKesgPanorama;
 class TKesgCommonEvent;
 class TKesScene;
@@ -46,6 +50,13 @@ struct TKesRuntime {
   TKesgCharacter* hero = nullptr;
   // The boat, the ship and the airship; null until the game state exists.
   std::array<TKesgShip*, 3> vehicles{};
+  // The main interpreter of the map; null until the game state exists.
+  TKesgScripter* interpreter = nullptr;
+  // The one message window, the message queue of battles and reports, and what windows read from
+  // the game (skin, input, sounds, settings).
+  TKesMessageWindow* messageWindow = nullptr;
+  TKesMessagePool* messagePool = nullptr;
+  TKesWindowHost* windowHost = nullptr;
   // Whether the main interpreter is running a script; unset while nothing can run one.
   std::function<bool()> interpreterRunning;
   // Whether the message window is showing; unset while there is none.

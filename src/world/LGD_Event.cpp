@@ -1,6 +1,7 @@
 #include "world/LGD_Event.h"
 
 #include "data/LD_Event.h"
+#include "data/LD_Map.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
 #include "world/LGD_Map.h"
@@ -17,6 +18,7 @@ void TKesgEventItem::Describe(int id, TCatalogVarData& d, bool reading) {
 
 void TKesgEventItem::SetUp(const TKesEventItem& data) {
   EventData = &data;
+  if (Kes().map) MapId = Kes().map->Id;
   X = data.X, Y = data.Y;
   SelectPage();
 }
@@ -196,6 +198,11 @@ void TKesgEventItem::UpdateFacing() {
   // like any character.
   if (Page && Page->AnimationType == Spin) return;
   TKesgCharacter::UpdateFacing();
+}
+
+void TKesgEventItem::Draw(TCobaltBoard& board, int shakeX, int shakeY) {
+  // A pageless event has nothing to show.
+  if (Page) TKesgCharacter::Draw(board, shakeX, shakeY);
 }
 
 void TKesgEventItem::Move(int direction) {

@@ -43,6 +43,7 @@ class TKesgEventItem : public TKesgCharacter {
   void DecideMove() override;
   // A blocked step may run into the hero, which starts a touch-triggered event.
   void Move(int direction) override;
+  void Draw(TCobaltBoard& board, int shakeX = 0, int shakeY = 0) override;
   // A parallel page runs a frame of its script before the event moves.
   void Update() override;
   // A spinning page keeps its own facing.

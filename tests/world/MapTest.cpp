@@ -415,6 +415,7 @@ TEST_F(MapSetup, BuildsTheMapAroundTheHero) {
   ASSERT_EQ(map.Events.Count(), 3u);
   const TKesgEventItem& s = map.Events.ItemAt(0);
   EXPECT_EQ(s.Id, sign.Id);
+  EXPECT_EQ(s.MapId, 1);
   EXPECT_EQ(s.X, 4);
   EXPECT_EQ(s.Y, 5);
   EXPECT_TRUE(s.ShowsTile());
