@@ -66,6 +66,7 @@ void TFormKesGameMain::FormCreate() {
   draw_->SetScreenZoom(true);
   draw_->UseMovie = true;
   Kes().draw = draw_.get();
+  Kes().host = &host_;
 
   kes::TStartupSettings& s = kes::Startup();
   kes::ApplyGameArguments(s, options_.arguments);
@@ -138,6 +139,8 @@ void TFormKesGameMain::FormShow() {
   Kes().gameMap = &saveData_->Map();
   Kes().panorama = &saveData_->Panorama();
   for (int kind = 1; kind <= 3; ++kind) Kes().vehicles[kind - 1] = &saveData_->Vehicle(kind);
+  Kes().interpreter = &saveData_->Interpreter();
+  Kes().interpreterRunning = [] { return Kes().interpreter && Kes().interpreter->IsRunning(); };
   // The map viewer shows the map without anybody on it: the arrow keys scroll the view there.
   if (!options_.viewMap) Kes().hero = &saveData_->Party();
   Kes().commonEvents = &saveData_->CommonEvents();
@@ -157,6 +160,8 @@ void TFormKesGameMain::FormShow() {
                   : options_.viewMap && id == sceneField ? std::make_unique<TKesMapViewScene>(*options_.viewMap)
                                                          : CreateGameScene(id);
   for (size_t i = 0; i < scenes_.size(); ++i) Kes().scenes[i] = scenes_[i].get();
+  if (auto* field = dynamic_cast<TKesFieldScene*>(scenes_[sceneField].get()))
+    Kes().startBattle = [field] { field->StartBattle(); };
 }
 
 void TFormKesGameMain::FormCloseQuery() {
@@ -180,6 +185,9 @@ void TFormKesGameMain::FormDestroy() {
   Kes().panorama = nullptr;
   Kes().hero = nullptr;
   Kes().vehicles = {};
+  Kes().interpreter = nullptr;
+  Kes().interpreterRunning = nullptr;
+  Kes().startBattle = nullptr;
   Kes().commonEvents = nullptr;
   chipSetGraphic_.reset();
   charSetGraphic_.reset();
@@ -187,6 +195,7 @@ void TFormKesGameMain::FormDestroy() {
   Kes().charSetGraphic = nullptr;
   input_.reset();
   Kes().input = nullptr;
+  Kes().host = nullptr;
   map_.reset();
   mapTree_.reset();
   database_.reset();

@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "data/GameText.h"
 #include "game/KesRuntime.h"
+#include "world/LGD_Character.h"
 #include "world/LGD_System.h"
 
 namespace kes {
@@ -29,6 +30,10 @@ std::string StateDumpJson(const TDumpContext& context) {
   // only the last needs decoding.
   if (context.error) dump["error"] = IsValidUtf8(*context.error) ? *context.error : DumpText(*context.error);
   else dump["error"] = nullptr;
+  if (const TKesgCharacter* hero = Kes().hero) {
+    dump["map"] = hero->MapId;
+    dump["hero"] = {{"x", hero->X}, {"y", hero->Y}, {"direction", hero->Direction}};
+  }
   return dump.dump() + "\n";
 }
 

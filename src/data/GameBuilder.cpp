@@ -12,6 +12,13 @@ TScriptBuilder& TScriptBuilder::Line(int32_t code, std::string text, std::vector
   return *this;
 }
 
+TScriptBuilder& TScriptBuilder::Case(int32_t n, std::string text) {
+  // Every case after the first closes the body before it.
+  if (inCase_) Indent(-1);
+  inCase_ = true;
+  return Line(20140, std::move(text), {n}).Indent(1);
+}
+
 TScriptBuilder& TScriptBuilder::Message(std::string_view text) {
   int32_t code = ShowMessage;
   for (;;) {

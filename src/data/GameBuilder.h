@@ -27,9 +27,45 @@ class TScriptBuilder {
   // Lines added from now on sit `delta` levels deeper (or shallower).
   TScriptBuilder& Indent(int delta) { indent_ += delta; return *this; }
 
+  // The everyday commands, so a test reads like the script it builds. Structures open with If…,
+  // Loop or Choices and close with EndIf, EndLoop or EndChoices; their bodies are indented.
+  enum Compare : int32_t { Equal, AtLeast, AtMost, Greater, Less, NotEqual };
+  enum Op : int32_t { Set, Add, Subtract, Multiply, Divide, Remainder };
+  TScriptBuilder& Switch(int32_t id, bool on) { return Line(10210, {}, {0, id, 0, on ? 0 : 1}); }
+  TScriptBuilder& Variable(int32_t id, Op op, int32_t value) { return Line(10220, {}, {0, id, 0, op, 0, value}); }
+  TScriptBuilder& IfSwitch(int32_t id, bool on = true) { return Line(12010, {}, {0, id, on ? 0 : 1}).Indent(1); }
+  TScriptBuilder& IfVariable(int32_t id, Compare compare, int32_t value) {
+    return Line(12010, {}, {1, id, 0, value, compare}).Indent(1);
+  }
+  TScriptBuilder& Else() { return Indent(-1).Line(22010).Indent(1); }
+  TScriptBuilder& EndIf() { return Indent(-1).Line(22011); }
+  TScriptBuilder& Loop() { return Line(12210).Indent(1); }
+  TScriptBuilder& EndLoop() { return Indent(-1).Line(22210); }
+  TScriptBuilder& Break() { return Line(12220); }
+  TScriptBuilder& Label(int32_t n) { return Line(12110, {}, {n}); }
+  TScriptBuilder& Jump(int32_t n) { return Line(12120, {}, {n}); }
+  // Tenths of a second.
+  TScriptBuilder& Wait(int32_t tenths) { return Line(11410, {}, {tenths}); }
+  // `cancel`: 0 refused, 1-4 the case it picks, 5 a case of its own. Each Case opens a body.
+  TScriptBuilder& Choices(int32_t cancel) {
+    inCase_ = false;
+    return Line(10140, {}, {cancel});
+  }
+  TScriptBuilder& Case(int32_t n, std::string text = {});
+  TScriptBuilder& EndChoices() {
+    inCase_ = false;
+    return Indent(-1).Line(20141);
+  }
+  TScriptBuilder& CallCommonEvent(int32_t id) { return Line(1005, {}, {id}); }
+  TScriptBuilder& EraseEvent() { return Line(12320); }
+  TScriptBuilder& Face(std::string name, int32_t index, bool right = false, bool flipped = false) {
+    return Line(10130, std::move(name), {index, right ? 1 : 0, flipped ? 1 : 0});
+  }
+
  private:
   TKesEventScriptList& list_;
   int32_t indent_ = 0;
+  bool inCase_ = false;
 };
 
 class TGameBuilder {

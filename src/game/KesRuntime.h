@@ -30,6 +30,7 @@ class TKesMap;
 class TKesChipSetGraphic;
 class TKesCharSetGraphic;
 namespace platform {
+class Host;
 class GlyphRasterizer;
 class SettingsStore;
 class TextCodec;
@@ -41,6 +42,8 @@ struct TKesRuntime {
   platform::SettingsStore* settings = nullptr;
   kes::TKesRandom random;
 
+  // The host the program runs on, for the few keys read straight from the keyboard (test play).
+  platform::Host* host = nullptr;
   TCobaltDraw* draw = nullptr;
   TMultiInput* input = nullptr;
   TKesgSaveData* saveData = nullptr;

@@ -8,6 +8,7 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_Scripter.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
@@ -22,7 +23,8 @@ class TKesgSaveData {
         party_(std::make_unique<TKesgParty>()),
         vehicles_{std::make_unique<TKesgShip>(TKesgShip::Boat), std::make_unique<TKesgShip>(TKesgShip::Ship),
                   std::make_unique<TKesgShip>(TKesgShip::Airship)},
-        commonEvents_(std::make_unique<TKesgCommonEvent>()) {}
+        commonEvents_(std::make_unique<TKesgCommonEvent>()),
+        interpreter_(std::make_unique<TKesgScripter>()) {}
 
   void Reset() {
     system_->Reset();
@@ -32,6 +34,7 @@ class TKesgSaveData {
     party_->Reset();
     for (auto& vehicle : vehicles_) vehicle->Reset();
     commonEvents_->Reset();
+    interpreter_->Reset();
   }
 
   TKesgSystem& System() { return *system_; }
@@ -43,6 +46,8 @@ class TKesgSaveData {
   // 1 boat, 2 ship, 3 airship.
   TKesgShip& Vehicle(int kind) { return *vehicles_.at(kind - 1); }
   TKesgCommonEvent& CommonEvents() { return *commonEvents_; }
+  // The map's main interpreter.
+  TKesgScripter& Interpreter() { return *interpreter_; }
 
  private:
   std::unique_ptr<TKesgSystem> system_;
@@ -52,4 +57,5 @@ class TKesgSaveData {
   std::unique_ptr<TKesgParty> party_;
   std::array<std::unique_ptr<TKesgShip>, 3> vehicles_;
   std::unique_ptr<TKesgCommonEvent> commonEvents_;
+  std::unique_ptr<TKesgScripter> interpreter_;
 };

@@ -2,8 +2,18 @@
 
 #include "base/Assertion.h"
 #include "data/DataError.h"
+#include "data/LD_CommonEvent.h"
+#include "data/LD_Database.h"
+#include "data/LD_Event.h"
 #include "game/KesRuntime.h"
+#include "game/Startup.h"
+#include "input/MultiInput.h"
+#include "platform/Host.h"
+#include "world/KesMessageWindow.h"
+#include "world/LGD_CommonEvent.h"
 #include "world/LGD_Event.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_Ship.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
 
@@ -83,18 +93,35 @@ TKesgEventItem* TKesgBaseScripter::FrameEvent(const TKesgScriptData& frame) {
 }
 
 TKesgBaseScripter::MessageWindowState TKesgBaseScripter::MessageWindow() {
-  // The message window plugs in here. Until it exists it never counts as open, so no line waits
-  // on it.
-  return {};
+  // The window counts as open for as long as it exists, its opening and closing included.
+  const TKesMessageWindow* window = Kes().messageWindow;
+  if (!window || !window->Exists()) return {};
+  return {true, window->ClosingState() != 0 && window->StayOpen()};
 }
 
 bool TKesgBaseScripter::PendingResultsAllow() {
   // In this order: the end-on-escape check of a battle, the inn's decision, the movement wait,
-  // the key wait and the decision-key wait. The battle, inn and key results join with the commands
-  // that leave them pending.
+  // the key wait and the decision-key wait. The battle and inn results join with the commands that
+  // leave them pending.
   if (WaitingForMovement) {
     if (ForcedRouteUnfinished()) return false;
     WaitingForMovement = false;
+  }
+  if (WaitingForKey) {
+    if (MessageWindow().open) return false;
+    const int32_t key = ReadKey(true);
+    if (TKesgSystem* system = Kes().system) system->SetVariable(KeyVariable, key);
+    if (Kes().gameMap) Kes().gameMap->Events.RefreshAll();
+    if (key == 0) return false;
+    WaitingForKey = false;
+    if (TimingEnabled)
+      if (TKesgSystem* system = Kes().system) system->SetVariable(TimingVariable, TimingCounter / 6);
+  }
+  if (WaitingForDecision) {
+    if (MessageWindow().open) return false;
+    const bool decision = Kes().input && Kes().input->IsPressed(btnDecision);
+    if (!decision && ReadKey(true) == 0) return false;
+    WaitingForDecision = false;
   }
   return true;
 }
@@ -162,6 +189,27 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
              frame.Commands.Line(frame.Index).Code == kCommentContinuation)
         ++frame.Index;
       break;
+    case 1005:
+    case 12330: CallScript(line); break;
+    case 10110: ShowMessage(frame, line); break;
+    case 10120: MessageOptions(line); break;
+    case 10130: ChooseFace(line); break;
+    case 10140: ShowChoices(frame, line); break;
+    case 20140: ChoiceCase(frame, line); break;
+    case 10150: InputNumber(line); break;
+    case 11410: Wait(line); break;
+    case 11610: KeyInput(line); break;
+    case 12010: ConditionalBranch(frame, line); break;
+    case 22010: ElseCase(frame, line); break;
+    case 12120: JumpToLabel(frame, line); break;
+    case 22210: LoopEnd(frame, line); break;
+    case 12220: BreakLoop(frame); break;
+    // Codes whose commands have not landed yet do what a code without an entry does: nothing.
+    // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Party, items and
+    // actors: 1008 1009 10310 10320 10330 10410-10500 10610-10640. Map, movement, screen, pictures
+    // and audio: 10650-10690 10810-10870 10910 10920 11010-11070 11110-11130 11210 11310-11350
+    // 11510-11560 11710-11750 11810-11840. Scenes: 10710 20710-20712 10720 20720 20721 10730 20730
+    // 20731 10740 11910 11930 11950 11960 12420 12510.
     default:
       // Codes without an entry, the closing lines of structures among them, do nothing.
       break;
@@ -215,5 +263,86 @@ void TKesgRegularScripter::RunFrame() {
     if (SceneLeftField()) return;
     // Back at the top of a lone frame: the script came to its end, and runs again next frame.
     if (CallStack.Count() == 1 && top.Index == 0) return;
+  }
+}
+
+// ---- TKesgScripter ------------------------------------------------------------------------------
+
+bool TKesgScripter::ShowPooledMessages() {
+  TKesMessagePool* pool = Kes().messagePool;
+  TKesMessageWindow* window = Kes().messageWindow;
+  if (!pool || !window || pool->Count() == 0) return false;
+  if (window->Exists() && window->ClosingState() != 1) return true;
+  if (TKesgSystem* system = Kes().system) system->EventMessage = false;
+  window->Prepare();
+  while (pool->Count() > 0 && window->LineCount() < 4) {
+    const std::string text = pool->TakeFirst();
+    if (!text.empty()) window->AddLine(text);
+    else if (window->LineCount() > 0) break;
+  }
+  if (window->LineCount() > 0) WaitingForMessage = true;
+  else window->Close();
+  return true;
+}
+
+void TKesgScripter::StartWork() {
+  const auto clearFace = [] {
+    if (TKesgSystem* system = Kes().system) {
+      system->FaceName.clear();
+      system->RefreshFace();
+    }
+  };
+  if (TKesgCommonEvent* common = Kes().commonEvents) {
+    for (size_t i = 0; i < common->Count(); ++i) {
+      const TKesgCommonEventItem& item = common->ItemAt(i);
+      if (!TKesgCommonEvent::IsAutoStartReady(item)) continue;
+      CallStack.Push(0, item.Data()->Script);
+      clearFace();
+      break;
+    }
+  }
+  if (TKesgMap* map = Kes().gameMap) {
+    for (size_t i = 0; i < map->Events.Count(); ++i) {
+      TKesgEventItem& event = map->Events.ItemAt(i);
+      if (!event.StartRequested) continue;
+      event.StartRequested = false;
+      if (!event.Active || !event.Page) continue;
+      CallStack.Push(event.Id, event.Page->Script, event.StartedByKey);
+      clearFace();
+      break;
+    }
+  }
+}
+
+void TKesgScripter::RunFrame() {
+  for (int n = 0; n < kCommandsPerFrame; ++n) {
+    if (WaitFrames > 0) {
+      --WaitFrames;
+      return;
+    }
+    // In test play F10 stops the script that runs.
+    if (kes::Startup().testPlayMode && Kes().host &&
+        Kes().host->ReadInput().keys[static_cast<int>(platform::HostKey::F10)]) {
+      if (IsRunning()) {
+        if (Kes().messageWindow) Kes().messageWindow->Close();
+        if (Kes().hero) Kes().hero->EndForcedRoute();
+        EndScript();
+      }
+      return;
+    }
+    if (ShowPooledMessages()) return;
+    if (!IsRunning()) {
+      StartWork();
+      if (!IsRunning()) return;
+    }
+    const MessageWindowState window = MessageWindow();
+    if (window.open && (!Kes().messageWindow || Kes().messageWindow->ClosingState() == 0)) return;
+    if (const TKesgParty* hero = dynamic_cast<const TKesgParty*>(Kes().hero)) {
+      if (hero->Boarding || hero->Unboarding) return;
+    }
+    if (const TKesgShip* airship = Kes().vehicles[TKesgShip::Airship - 1])
+      if (airship->Rising != 0 || airship->Descending != 0) return;
+    if (TimingEnabled) ++TimingCounter;
+    if (!ExecuteCommand() || SceneLeftField()) return;
   }
 }

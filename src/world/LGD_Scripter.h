@@ -10,6 +10,7 @@
 
 #include "data/LD_EventScript.h"
 
+class TKesgCharacter;
 class TKesgEventItem;
 
 // One frame of the call stack. It runs its own copy of the lines, so a page change or a database
@@ -72,6 +73,22 @@ class TKesgBaseScripter {
   // One game frame of work.
   virtual void RunFrame() = 0;
 
+  // Character ids of scripts; any other number is a map event's id.
+  enum : int32_t { kHeroId = 10001, kBoatId = 10002, kShipId = 10003, kAirshipId = 10004, kThisEventId = 10005 };
+  // Raises the missing-event message for an event the map lacks.
+  TKesgCharacter& CharacterById(int32_t id) const;
+  // The key code of the buttons the last key input accepts: of this frame's presses, or of the
+  // buttons held.
+  int32_t ReadKey(bool newlyPressed) const;
+  // Moves the top frame's index to the next line at the indent of `line`: the next case of the
+  // structure, or its closing line.
+  void SkipBranch(const TKesEventScriptLine& line);
+  // Pushes the frame of a called common event (code 1005, or 12330 naming one) or event page
+  // (12330). Raises "Event call stack overflow." beyond 1001 frames.
+  void CallScript(const TKesEventScriptLine& line);
+  // The deepest a call chain may go.
+  static constexpr size_t kMaxFrames = 1001;
+
   TKesgScriptDataList CallStack;
   int32_t WaitFrames = 0;
   bool WaitingForMessage = false;
@@ -112,6 +129,37 @@ class TKesgBaseScripter {
   static bool BlockedByMessageWindow(int32_t code);
   // The command table: `line` has just been passed (Index already points past it).
   void RunCommand(TKesgScriptData& frame, const TKesEventScriptLine& line);
+
+  // Message, choice and flow commands.
+  void ShowMessage(TKesgScriptData& frame, const TKesEventScriptLine& line);
+  void MessageOptions(const TKesEventScriptLine& line);
+  void ChooseFace(const TKesEventScriptLine& line);
+  void ShowChoices(TKesgScriptData& frame, const TKesEventScriptLine& line);
+  void ChoiceCase(TKesgScriptData& frame, const TKesEventScriptLine& line);
+  void InputNumber(const TKesEventScriptLine& line);
+  void Wait(const TKesEventScriptLine& line);
+  void KeyInput(const TKesEventScriptLine& line);
+  void ConditionalBranch(TKesgScriptData& frame, const TKesEventScriptLine& line);
+  void ElseCase(TKesgScriptData& frame, const TKesEventScriptLine& line);
+  void JumpToLabel(TKesgScriptData& frame, const TKesEventScriptLine& line);
+  void LoopEnd(TKesgScriptData& frame, const TKesEventScriptLine& line);
+  void BreakLoop(TKesgScriptData& frame);
+  bool Condition(const TKesgScriptData& frame, const TKesEventScriptLine& line) const;
+  // The frame's outcome of the structure opened at `indent`, grown on demand.
+  static uint8_t& Memory(TKesgScriptData& frame, int32_t indent);
+};
+
+// The one main interpreter of the map: it runs the scripts of started events and auto-start
+// common events one at a time, and shows pooled messages.
+class TKesgScripter : public TKesgBaseScripter {
+ public:
+  void RunFrame() override;
+
+ private:
+  // Takes up the next script to run: an auto-start common event, then a started map event.
+  void StartWork();
+  // Moves queued texts into the message window; true when the pool had something.
+  bool ShowPooledMessages();
 };
 
 // A parallel-process interpreter: runs its script over and over, at most once through per frame.

@@ -1,0 +1,200 @@
+#include "world/LS_Field.h"
+
+#include <vector>
+
+#include "audio/Harmony.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_Database.h"
+#include "game/KesRandom.h"
+#include "game/KesRuntime.h"
+#include "game/Startup.h"
+#include "gfx/CobaltDraw.h"
+#include "platform/Host.h"
+#include "world/FieldDraw.h"
+#include "world/KesMessageWindow.h"
+#include "world/LGD_CommonEvent.h"
+#include "world/LGD_Map.h"
+#include "world/LGD_Panorama.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_Scripter.h"
+#include "world/LGD_Ship.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+TKesgParty* Hero() { return dynamic_cast<TKesgParty*>(Kes().hero); }
+
+// The teleport erase transition that leaves the screen as it is.
+constexpr int kNoTransition = 20;
+
+bool HostKeyHeld(platform::HostKey key) {
+  return Kes().host && Kes().host->ReadInput().keys[static_cast<int>(key)];
+}
+
+}  // namespace
+
+void TKesFieldScene::Reset() {
+  TKesScene::Reset();
+  Prepared = false;
+  TeleportRequested = false;
+  TeleportMapId = TeleportX = TeleportY = 0;
+  TeleportDirection = 0;
+  ForceDraw = false;
+}
+
+void TKesFieldScene::ZoomCentre(int& cx, int& cy) const {
+  if (const TKesgCharacter* hero = Kes().hero; hero && Kes().gameMap) {
+    cx = hero->ScreenX();
+    cy = hero->ScreenY() - 8;
+    return;
+  }
+  TKesScene::ZoomCentre(cx, cy);
+}
+
+void TKesFieldScene::Update() {
+  TKesgSystem& system = *Kes().system;
+  TKesgMap& map = *Kes().gameMap;
+  TKesMessageWindow* message = Kes().messageWindow;
+  if (!Prepared) {
+    FadeIn(10);
+    Prepared = true;
+  }
+  if (message && message->ClosingState() != 0) message->SetStayOpen(false);
+
+  const size_t count = map.CharacterCount();
+  for (size_t i = 0; i < count; ++i) map.CharacterAt(i).Updated = false;
+  if (TKesgCommonEvent* common = Kes().commonEvents)
+    for (size_t i = 0; i < common->Count(); ++i) TKesgCommonEvent::RunParallel(common->ItemAt(i));
+  for (size_t i = 0; i < map.CharacterCount(); ++i) map.CharacterAt(i).Update();
+  if (message) message->Update();
+  // Timers, screen effects and pictures take their turns here as they arrive.
+  if (TKesgScripter* interpreter = Kes().interpreter) interpreter->RunFrame();
+  if (TKesgPanorama* panorama = Kes().panorama) panorama->Update();
+  if (TeleportRequested) ExecuteTeleport();
+  if (message && message->ClosingState() == 7) ForceDraw = true;
+
+  if (system.SceneId != sceneField) {
+    FadeOut(10);
+    Prepared = false;
+  } else if (kes::Startup().testPlayMode && HostKeyHeld(platform::HostKey::F9)) {
+    system.SceneId = sceneDebug;
+  }
+}
+
+void TKesFieldScene::Draw() {
+  ForceDraw = false;
+  TKesgMap& map = *Kes().gameMap;
+  TCobaltBoard& board = Kes().draw->Board();
+  std::vector<kes::TFieldSprite> sprites = kes::EventSprites(map);
+  const TKesgParty* hero = Hero();
+  if (hero && !hero->InVehicle && !hero->Hidden && !hero->SpriteName.empty()) {
+    kes::TFieldSprite s = kes::CharacterSprite(*hero);
+    s.hero = true;
+    sprites.push_back(s);
+  }
+  const TKesgShip* flyingAirship = nullptr;
+  for (const TKesgShip* vehicle : Kes().vehicles) {
+    if (!vehicle || !vehicle->Active || !vehicle->IsOnScreen()) continue;
+    if (vehicle->IsAirship() && vehicle->Flying) {
+      flyingAirship = vehicle;
+      continue;
+    }
+    kes::TFieldSprite s = kes::CharacterSprite(*vehicle);
+    s.layer = TKesgCharacter::SameAsHero;
+    sprites.push_back(s);
+  }
+  kes::DrawField(board, map, {*Kes().chipSetGraphic, *Kes().charSetGraphic, *Kes().panorama}, sprites,
+                 Kes().system->FrameCount);
+  if (flyingAirship) const_cast<TKesgShip*>(flyingAirship)->Draw(board);
+  // Weather, pictures and the map's battle animation draw here as they arrive.
+  if (TKesMessageWindow* message = Kes().messageWindow) message->Draw(board);
+  // The timers draw here as they arrive.
+  const TKesDatabase* db = Kes().database;
+  if (db && db->System.ShowFrame) Kes().system->Graphic().DrawScreenFrame(board);
+}
+
+void TKesFieldScene::RequestTeleport(int32_t mapId, int32_t x, int32_t y, int direction) {
+  TeleportMapId = mapId;
+  TeleportX = x;
+  TeleportY = y;
+  TeleportDirection = direction;
+  TeleportRequested = true;
+}
+
+void TKesFieldScene::ExecuteTeleport() {
+  TKesgParty* hero = Hero();
+  if (!TeleportRequested || !hero || hero->Unboarding) return;
+  TKesgSystem& system = *Kes().system;
+  if (TKesMessageWindow* message = Kes().messageWindow) message->Close();
+  TCobaltBoard& board = Kes().draw->Board();
+  const bool wasBlack = board.Brightness() <= 0;
+  const int erase = system.GetTransition(TKesSystem::TeleportErase);
+  if (!wasBlack && erase != kNoTransition) {
+    hero->StandStill();
+    EraseScreen(erase);
+  }
+  while (TeleportRequested) {
+    TeleportRequested = false;
+    // A new map will also stop the screen flash, erase the pictures and end the map animation
+    // once those exist.
+    hero->SetPosition(TeleportMapId, TeleportX, TeleportY);
+    if (board.Brightness() == 0) hero->StandStill();
+    switch (TeleportDirection) {
+      case 1: hero->Direction = TKesgCharacter::Up; break;
+      case 2: hero->Direction = TKesgCharacter::Right; break;
+      case 3: hero->Direction = TKesgCharacter::Down; break;
+      case 4: hero->Direction = TKesgCharacter::Left; break;
+      default: break;
+    }
+    hero->UpdateFacing();
+    RefreshAfterTeleport();
+    Kes().draw->PumpMessages();
+  }
+  if (!wasBlack) ShowScreen(system.GetTransition(TKesSystem::TeleportShow));
+}
+
+void TKesFieldScene::RefreshAfterTeleport() {
+  TKesgMap& map = *Kes().gameMap;
+  for (size_t i = 0; i < map.Events.Count(); ++i) map.Events.ItemAt(i).Updated = false;
+  // Common events have nothing to prepare before their first frame on the new map.
+  for (size_t i = 0; i < map.Events.Count(); ++i) map.Events.ItemAt(i).Update();
+}
+
+void TKesFieldScene::StartBattle() {
+  TKesgSystem& system = *Kes().system;
+  kes::TKesBattleRequest& battle = Kes().battle;
+  if (TKesMessageWindow* message = Kes().messageWindow) message->Close();
+  TKesgParty* hero = Hero();
+  if (hero && system.GetTransition(TKesSystem::TeleportErase) != kNoTransition) hero->StandStill();
+  TransitionFrame();
+  system.BattleReturnMusic.CopyFrom(system.CurrentMusic);
+  HarmonyStopSounds();
+  system.PlaySound(system.GetSound(TKesSystem::BattleStartSound));
+  system.PlayMusic(system.GetMusic(TKesSystem::BattleMusic));
+  system.FaceName.clear();
+  system.RefreshFace();
+  if (Kes().draw->Board().Brightness() != 0) {
+    Flash();
+    battle.screenWasBlack = false;
+  } else {
+    battle.screenWasBlack = true;
+  }
+  EraseScreen(system.GetTransition(TKesSystem::BattleStartErase));
+  system.SceneId = sceneBattle;
+
+  const TKesDatabase* db = Kes().database;
+  const TKesGroundItem* terrain = db ? db->Terrain.Find(battle.terrainId) : nullptr;
+  if (battle.formation != 0 || battle.terrainId < 1 || !terrain) return;
+  // A special formation, each by its enabled chance, the first that comes up wins.
+  const struct {
+    int bit, chance, formation;
+  } rolls[] = {{1, terrain->InitiativeChance, 1},
+               {2, terrain->BackAttackChance, 2},
+               {4, terrain->SurroundChance, 3},
+               {8, terrain->PincerChance, 4}};
+  for (const auto& roll : rolls)
+    if ((terrain->OpeningConditions & roll.bit) && kes::Random(100) < roll.chance) {
+      battle.formation = roll.formation;
+      return;
+    }
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/DataError.h"
+#include "data/GameBuilder.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_CommonEvent.h"
+#include "data/LD_Database.h"
+#include "data/LD_Map.h"
+#include "game/KesRuntime.h"
+#include "input/MultiInput.h"
+#include "support/TestHost.h"
+#include "world/LGD_CommonEvent.h"
+#include "world/LGD_Event.h"
+#include "world/LGD_Map.h"
+#include "world/LGD_Scripter.h"
+#include "world/LGD_System.h"
+
+using platform::HostKey;
+using S = TScriptBuilder;
+
+namespace {
+
+// A map whose events run scripts through the main interpreter, frame by frame as the field runs
+// them: the characters first, then the main interpreter.
+struct Flow : ::testing::Test {
+  TKesRuntimeScope runtime;
+  TKesDatabase db;
+  TKesMap file;
+  TKesgMap map;
+  TKesgSystem system;
+  TKesgCommonEvent common;
+  TKesgScripter interpreter;
+  TestHost host;
+  TMultiInput input{host};
+
+  void SetUp() override {
+    TKesChipSetItem& t = db.Tilesets.GetOrCreate(1);
+    t.Reset();
+    Kes().database = &db;
+    Kes().map = &file;
+    Kes().gameMap = &map;
+    Kes().system = &system;
+    Kes().commonEvents = &common;
+    Kes().interpreter = &interpreter;
+    Kes().interpreterRunning = [this] { return interpreter.IsRunning(); };
+    Kes().input = &input;
+    file.SetSize(20, 15);
+    map.ChipSet = &t;
+  }
+  // An event whose one page has `trigger`; the test writes its script.
+  TKesEventScriptList& Event(uint8_t trigger) {
+    TKesEventItem& data = file.Events.Append();
+    data.X = static_cast<int32_t>(file.Events.Count()), data.Y = 3;
+    data.Pages.SetCount(1);
+    data.Pages.ById(1).Trigger = trigger;
+    data.Pages.ById(1).Script.Append({0, 0, {}, {}});
+    return data.Pages.ById(1).Script;
+  }
+  // The events of the file come alive, with the common events of the database.
+  void Live() {
+    for (size_t i = 0; i < file.Events.Count(); ++i) map.Events.Append(file.Events[i].Id).SetUp(file.Events[i]);
+    common.Reset();
+  }
+  void Frame(std::initializer_list<HostKey> keys = {}) {
+    host.input.keys.reset();
+    for (HostKey k : keys) host.input.keys.set(static_cast<int>(k));
+    input.Sample();
+    input.Update();
+    map.UpdateCharacters();
+    interpreter.RunFrame();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  int32_t Var(int id) const { return system.GetVariable(id); }
+};
+
+TEST_F(Flow, LoopsBreakAndNestedBranchesWithElse) {
+  S(Event(3))
+      .Loop()
+      .Variable(1, S::Add, 1)
+      .IfVariable(1, S::AtLeast, 10)
+      .Break()
+      .EndIf()
+      .EndLoop()
+      .IfSwitch(1)
+      .Variable(2, S::Set, 1)
+      .Else()
+      .IfVariable(1, S::Equal, 10)
+      .Variable(2, S::Set, 2)
+      .Else()
+      .Variable(2, S::Set, 3)
+      .EndIf()
+      .EndIf()
+      .Variable(3, S::Set, 7)
+      .EraseEvent();
+  Live();
+  Frames(2);
+  EXPECT_EQ(Var(1), 10) << "counted to 10 and broke out";
+  EXPECT_EQ(Var(2), 2) << "the else case, then the inner branch";
+  EXPECT_EQ(Var(3), 7) << "after both structures";
+  EXPECT_FALSE(interpreter.IsRunning());
+  EXPECT_FALSE(map.Events.ItemAt(0).Active) << "the auto-start event erased itself and stops starting";
+}
+
+TEST_F(Flow, ABreakLeavesOnlyTheInnerLoop) {
+  S(Event(3))
+      .Loop()
+      .Variable(1, S::Add, 1)
+      .Loop()
+      .Variable(2, S::Add, 1)
+      .Break()
+      .EndLoop()
+      .IfVariable(1, S::Equal, 3)
+      .Break()
+      .EndIf()
+      .EndLoop()
+      .EraseEvent();
+  Live();
+  Frames(2);
+  EXPECT_EQ(Var(1), 3);
+  EXPECT_EQ(Var(2), 3);
+}
+
+TEST_F(Flow, JumpsFindTheFirstLabelAndAMissingOneFallsThrough) {
+  S(Event(3))
+      .Jump(2)
+      .Variable(1, S::Set, 99)
+      .Label(2)
+      .Variable(2, S::Add, 1)
+      .Jump(7)  // no such label
+      .Variable(3, S::Set, 1)
+      .EraseEvent();
+  Live();
+  Frames(2);
+  EXPECT_EQ(Var(1), 0) << "jumped over";
+  EXPECT_EQ(Var(2), 1);
+  EXPECT_EQ(Var(3), 1) << "the missing label continues after the jump";
+}
+
+TEST_F(Flow, AParallelEventRunsOncePerFrameAndAnEndlessLoopIsCutEachFrame) {
+  S(Event(4)).Variable(1, S::Add, 1);
+  S(Event(4)).Loop().Variable(2, S::Add, 1).EndLoop();
+  Live();
+  Frames(5);
+  EXPECT_EQ(Var(1), 5);
+  // The loop line once, then a variable line and a loop end per turn: 5000 turns in 10000 lines.
+  EXPECT_EQ(Var(2), 5 * 5000);
+}
+
+TEST_F(Flow, WaitsCountFramesAndZeroTenthsWaitsOne) {
+  S(Event(3)).Variable(1, S::Set, 1).Wait(0).Variable(1, S::Set, 2).Wait(1).Variable(1, S::Set, 3).EraseEvent();
+  Live();
+  Frame();
+  EXPECT_EQ(Var(1), 1);
+  Frame();
+  EXPECT_EQ(Var(1), 2) << "one frame for zero tenths";
+  Frames(5);
+  EXPECT_EQ(Var(1), 2);
+  Frame();
+  EXPECT_EQ(Var(1), 3) << "six frames for a tenth";
+}
+
+TEST_F(Flow, KeyInputWaitsForAnAcceptedKeyAndTimesIt) {
+  // Variable 7 gets the key; directions, decision and cancel; waiting; timing into variable 8.
+  S(Event(3)).Line(11610, {}, {7, 1, 1, 1, 1, 0, 0, 8, 1}).EraseEvent();
+  Live();
+  Frames(30);
+  EXPECT_EQ(Var(7), 0);
+  EXPECT_TRUE(interpreter.IsRunning());
+  Frame({HostKey::Z});
+  EXPECT_EQ(Var(7), 5) << "decision";
+  EXPECT_EQ(Var(8), 31 / 6) << "tenths of a second taken";
+  Frame();
+  EXPECT_FALSE(interpreter.IsRunning());
+}
+
+TEST_F(Flow, AStartedMapEventRunsBeforeTheAutoStartCommonEventPushedWithIt) {
+  TKesCommonEventItem& intro = db.CommonEvents.GetOrCreate(1);
+  intro.Trigger = TKesCommonEventItem::AutoStart;
+  S(intro.Script).Variable(1, S::Set, 1).Variable(2, S::Add, 1);
+  S(Event(0)).Variable(1, S::Set, 2).Wait(1);
+  Live();
+  map.Events.ItemAt(0).Start();
+  interpreter.RunFrame();
+  ASSERT_EQ(interpreter.CallStack.Count(), 2u);
+  EXPECT_EQ(interpreter.TopFrame().EventId, map.Events.ItemAt(0).Id);
+  EXPECT_EQ(Var(1), 2) << "the map event's script ran first";
+  EXPECT_EQ(Var(2), 0);
+}
+
+TEST_F(Flow, ARecursiveCommonEventOverflowsTheCallStack) {
+  TKesCommonEventItem& again = db.CommonEvents.GetOrCreate(1);
+  again.Trigger = TKesCommonEventItem::CallOnly;
+  S(again.Script).Variable(1, S::Add, 1).CallCommonEvent(1);
+  S(Event(3)).CallCommonEvent(1);
+  Live();
+  try {
+    Frames(2);
+    FAIL() << "no overflow";
+  } catch (const EKesMissingData& e) {
+    EXPECT_STREQ(e.what(), "Event call stack overflow.");
+  }
+  EXPECT_EQ(Var(1), 1000) << "1001 frames: the event's own and 1000 calls";
+}
+
+TEST_F(Flow, CallsOfWhatIsNotThereRaise) {
+  S(Event(3)).CallCommonEvent(4);
+  Live();
+  EXPECT_THROW(Frames(1), EKesMissingData);
+}
+
+}  // namespace
