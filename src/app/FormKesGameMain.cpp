@@ -23,6 +23,7 @@
 #include "data/LD_MapTree.h"
 #include "gfx/CobaltDraw.h"
 #include "input/MultiInput.h"
+#include "world/KesMessageWindow.h"
 #include "world/LGD_SaveData.h"
 #include "gfx/GR_CharSet.h"
 #include "gfx/GR_ChipSet.h"
@@ -154,6 +155,16 @@ void TFormKesGameMain::FormShow() {
   Kes().charSetGraphic = charSetGraphic_.get();
   kes::BindMapRenderers(saveData_->Map(), *chipSetGraphic_, *charSetGraphic_);
 
+  // The message window reads the skin, the input and the settings through the window host, so it
+  // comes after it; the interpreter and the hero count the message as showing while it exists.
+  messagePool_ = std::make_unique<TKesMessagePool>();
+  Kes().messagePool = messagePool_.get();
+  if (Kes().windowHost) {
+    messageWindow_ = std::make_unique<TKesMessageWindow>(*Kes().windowHost);
+    Kes().messageWindow = messageWindow_.get();
+    Kes().messageShowing = [window = messageWindow_.get()] { return window->Exists(); };
+  }
+
   // Field, menu, battle, shop, name entry, save file, title, game over, debug: creation order.
   for (int id = 0; id < static_cast<int>(scenes_.size()); ++id)
     scenes_[id] = sceneFactory_                                   ? sceneFactory_(id)
@@ -178,6 +189,11 @@ void TFormKesGameMain::FormDestroy() {
   FreeAudio();
   for (auto& scene : scenes_) scene.reset();
   Kes().scenes = {};
+  Kes().messageShowing = nullptr;
+  Kes().messageWindow = nullptr;
+  Kes().messagePool = nullptr;
+  messageWindow_.reset();
+  messagePool_.reset();
   saveData_.reset();
   Kes().saveData = nullptr;
   Kes().system = nullptr;
@@ -216,6 +232,8 @@ void TFormKesGameMain::GameReset() {
   board.SetBrightness(0);
   draw_->Present();
   saveData_->Reset();
+  if (messagePool_) messagePool_->Clear();
+  if (messageWindow_) messageWindow_->Dispose();
   for (int id : {sceneField, sceneMenu, sceneBattle, sceneShop, sceneName, sceneSaveFile, sceneTitle, sceneGameOver})
     scenes_[id]->Reset();
   while (host_.ReadInput().keys[static_cast<int>(platform::HostKey::F12)]) draw_->Wait();

@@ -12,6 +12,8 @@
 class TCobaltDraw;
 class TMultiInput;
 class TKesgSaveData;
+class TKesMessageWindow;
+class TKesMessagePool;
 class TKesScene;
 class TKesDatabase;
 class TKesMapTree;
@@ -67,6 +69,8 @@ class TFormKesGameMain {
   std::unique_ptr<TKesgSaveData> saveData_;
   std::unique_ptr<TKesChipSetGraphic> chipSetGraphic_;
   std::unique_ptr<TKesCharSetGraphic> charSetGraphic_;
+  std::unique_ptr<TKesMessagePool> messagePool_;
+  std::unique_ptr<TKesMessageWindow> messageWindow_;
   std::array<std::unique_ptr<TKesScene>, 9> scenes_;
   SceneFactory sceneFactory_;
 };

@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "data/GameText.h"
 #include "game/KesRuntime.h"
+#include "world/KesMessageWindow.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_System.h"
 
@@ -34,6 +35,15 @@ std::string StateDumpJson(const TDumpContext& context) {
     dump["map"] = hero->MapId;
     dump["hero"] = {{"x", hero->X}, {"y", hero->Y}, {"direction", hero->Direction}};
   }
+  // The lines as the window holds them after their names and values were filled in; the 3-pixel
+  // space byte is written back as the code "\_" that makes it, so a line reads as its author wrote it.
+  auto message = nlohmann::ordered_json::array();
+  if (const TKesMessageWindow* window = Kes().messageWindow; window && window->Exists())
+    for (std::string line : window->Lines()) {
+      for (size_t at = 0; (at = line.find('\x01', at)) != std::string::npos; at += 2) line.replace(at, 1, "\\_");
+      message.push_back(DumpText(line));
+    }
+  dump["message"] = std::move(message);
   return dump.dump() + "\n";
 }
 

@@ -26,12 +26,12 @@ TEST(StateDump, IsOneCompactLineWithTheKeysInTheirOrder) {
   context.error = &error;
   EXPECT_EQ(kes::StateDumpJson(context),
             "{\"scene\":6,\"frame\":46,\"slot\":100,\"switches\":[false,true],\"variables\":[0,-7,2147483647],"
-            "\"error\":\"bad \\\"x\\\" \\\\ here\\n\\tand a bell \\u0007\"}\n");
+            "\"error\":\"bad \\\"x\\\" \\\\ here\\n\\tand a bell \\u0007\",\"message\":[]}\n");
 
   Kes().system = nullptr;
   context.error = nullptr;
   EXPECT_EQ(kes::StateDumpJson(context),
-            "{\"scene\":0,\"frame\":0,\"slot\":100,\"switches\":[],\"variables\":[],\"error\":null}\n");
+            "{\"scene\":0,\"frame\":0,\"slot\":100,\"switches\":[],\"variables\":[],\"error\":null,\"message\":[]}\n");
 }
 
 TEST(StateDump, GameTextInTheErrorIsDecodedThroughTheRunsCodePage) {
