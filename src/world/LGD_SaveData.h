@@ -11,6 +11,7 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "world/LGD_Timer.h"
 
 class TKesgSaveData {
  public:
@@ -22,7 +23,8 @@ class TKesgSaveData {
         party_(std::make_unique<TKesgParty>()),
         vehicles_{std::make_unique<TKesgShip>(TKesgShip::Boat), std::make_unique<TKesgShip>(TKesgShip::Ship),
                   std::make_unique<TKesgShip>(TKesgShip::Airship)},
-        commonEvents_(std::make_unique<TKesgCommonEvent>()) {}
+        commonEvents_(std::make_unique<TKesgCommonEvent>()),
+        timers_(std::make_unique<TKesgTimers>()) {}
 
   void Reset() {
     system_->Reset();
@@ -32,6 +34,7 @@ class TKesgSaveData {
     party_->Reset();
     for (auto& vehicle : vehicles_) vehicle->Reset();
     commonEvents_->Reset();
+    timers_->Reset();
   }
 
   TKesgSystem& System() { return *system_; }
@@ -43,6 +46,7 @@ class TKesgSaveData {
   // 1 boat, 2 ship, 3 airship.
   TKesgShip& Vehicle(int kind) { return *vehicles_.at(kind - 1); }
   TKesgCommonEvent& CommonEvents() { return *commonEvents_; }
+  TKesgTimers& Timers() { return *timers_; }
 
  private:
   std::unique_ptr<TKesgSystem> system_;
@@ -52,4 +56,5 @@ class TKesgSaveData {
   std::unique_ptr<TKesgParty> party_;
   std::array<std::unique_ptr<TKesgShip>, 3> vehicles_;
   std::unique_ptr<TKesgCommonEvent> commonEvents_;
+  std::unique_ptr<TKesgTimers> timers_;
 };
