@@ -112,6 +112,13 @@ class TKesgBaseScripter {
   static bool BlockedByMessageWindow(int32_t code);
   // The command table: `line` has just been passed (Index already points past it).
   void RunCommand(TKesgScriptData& frame, const TKesEventScriptLine& line);
+
+  // Switch, variable and timer commands (LGD_ScripterData.cpp).
+  void SwitchOperation(const TKesEventScriptLine& line);
+  void VariableOperation(const TKesgScriptData& frame, const TKesEventScriptLine& line);
+  void TimerOperation(const TKesEventScriptLine& line);
+  // The operand of a variable operation, drawn anew for every target variable.
+  static int32_t VariableOperand(const TKesgScriptData& frame, const TKesEventScriptLine& line);
 };
 
 // A parallel-process interpreter: runs its script over and over, at most once through per frame.
