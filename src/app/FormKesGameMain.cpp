@@ -145,6 +145,7 @@ void TFormKesGameMain::FormShow() {
   // The map viewer shows the map without anybody on it: the arrow keys scroll the view there.
   if (!options_.viewMap) Kes().hero = &saveData_->Party();
   Kes().commonEvents = &saveData_->CommonEvents();
+  Kes().timers = &saveData_->Timers();
 
   const auto findPicture = [](std::string_view folder, std::string_view name) {
     return kes::FindResourceFile(name, folder, kes::ImageExtensions);
@@ -205,6 +206,7 @@ void TFormKesGameMain::FormDestroy() {
   Kes().interpreterRunning = nullptr;
   Kes().startBattle = nullptr;
   Kes().commonEvents = nullptr;
+  Kes().timers = nullptr;
   chipSetGraphic_.reset();
   charSetGraphic_.reset();
   Kes().chipSetGraphic = nullptr;

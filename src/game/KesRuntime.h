@@ -23,6 +23,7 @@ class TKesMessagePool;
 class TKesWindowHost;
 class TKesgPanorama;
 class TKesgCommonEvent;
+class TKesgTimers;
 class TKesScene;
 class TKesDatabase;
 class TKesMapTree;
@@ -69,6 +70,7 @@ struct TKesRuntime {
   kes::TKesBattleRequest battle;
   TKesgPanorama* panorama = nullptr;  // the field's
   TKesgCommonEvent* commonEvents = nullptr;
+  TKesgTimers* timers = nullptr;
   // The renderers of the map's tiles and character sprites.
   TKesChipSetGraphic* chipSetGraphic = nullptr;
   TKesCharSetGraphic* charSetGraphic = nullptr;

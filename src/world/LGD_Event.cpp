@@ -6,6 +6,7 @@
 #include "game/KesRuntime.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
+#include "world/LGD_Timer.h"
 
 void TKesgEventItem::Describe(int id, TCatalogVarData& d, bool reading) {
   switch (id) {
@@ -33,9 +34,12 @@ bool TKesgEventItem::ConditionsHold(const TKesEventCondition& condition) {
     const int32_t value = system ? system->GetVariable(condition.VariableId) : 0;
     if (!condition.CompareVariable(value)) return false;
   }
-  // There is no party to hold items or members, and no timers to run down, yet.
-  constexpr uint8_t kUnknown =
-      TKesEventCondition::Item | TKesEventCondition::Actor | TKesEventCondition::Timer1 | TKesEventCondition::Timer2;
+  // The page waits until the timer shows at most its seconds, whether or not the timer runs.
+  const auto seconds = [](int which) { return Kes().timers ? Kes().timers->TimerSeconds(which) : 0; };
+  if ((flags & TKesEventCondition::Timer1) && seconds(0) > condition.Timer1Seconds) return false;
+  if ((flags & TKesEventCondition::Timer2) && seconds(1) > condition.Timer2Seconds) return false;
+  // There is no party to hold items or members yet.
+  constexpr uint8_t kUnknown = TKesEventCondition::Item | TKesEventCondition::Actor;
   return (flags & kUnknown) == 0;
 }
 

@@ -12,6 +12,7 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "world/LGD_Timer.h"
 
 class TKesgSaveData {
  public:
@@ -24,7 +25,8 @@ class TKesgSaveData {
         vehicles_{std::make_unique<TKesgShip>(TKesgShip::Boat), std::make_unique<TKesgShip>(TKesgShip::Ship),
                   std::make_unique<TKesgShip>(TKesgShip::Airship)},
         commonEvents_(std::make_unique<TKesgCommonEvent>()),
-        interpreter_(std::make_unique<TKesgScripter>()) {}
+        interpreter_(std::make_unique<TKesgScripter>()),
+        timers_(std::make_unique<TKesgTimers>()) {}
 
   void Reset() {
     system_->Reset();
@@ -35,6 +37,7 @@ class TKesgSaveData {
     for (auto& vehicle : vehicles_) vehicle->Reset();
     commonEvents_->Reset();
     interpreter_->Reset();
+    timers_->Reset();
   }
 
   TKesgSystem& System() { return *system_; }
@@ -48,6 +51,7 @@ class TKesgSaveData {
   TKesgCommonEvent& CommonEvents() { return *commonEvents_; }
   // The map's main interpreter.
   TKesgScripter& Interpreter() { return *interpreter_; }
+  TKesgTimers& Timers() { return *timers_; }
 
  private:
   std::unique_ptr<TKesgSystem> system_;
@@ -58,4 +62,5 @@ class TKesgSaveData {
   std::array<std::unique_ptr<TKesgShip>, 3> vehicles_;
   std::unique_ptr<TKesgCommonEvent> commonEvents_;
   std::unique_ptr<TKesgScripter> interpreter_;
+  std::unique_ptr<TKesgTimers> timers_;
 };

@@ -184,6 +184,9 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
         Kes().gameMap->Events.ItemById(frame.EventId).Active = false;
       }
       break;
+    case 10210: SwitchOperation(line); break;
+    case 10220: VariableOperation(frame, line); break;
+    case 10230: TimerOperation(line); break;
     case kComment:
       while (static_cast<size_t>(frame.Index) < frame.Commands.Count() &&
              frame.Commands.Line(frame.Index).Code == kCommentContinuation)

@@ -145,6 +145,12 @@ class TKesgBaseScripter {
   void LoopEnd(TKesgScriptData& frame, const TKesEventScriptLine& line);
   void BreakLoop(TKesgScriptData& frame);
   bool Condition(const TKesgScriptData& frame, const TKesEventScriptLine& line) const;
+  // Switch, variable and timer commands.
+  void SwitchOperation(const TKesEventScriptLine& line);
+  void VariableOperation(const TKesgScriptData& frame, const TKesEventScriptLine& line);
+  void TimerOperation(const TKesEventScriptLine& line);
+  // The operand of a variable operation, drawn anew for every target variable.
+  static int32_t VariableOperand(const TKesgScriptData& frame, const TKesEventScriptLine& line);
   // The frame's outcome of the structure opened at `indent`, grown on demand.
   static uint8_t& Memory(TKesgScriptData& frame, int32_t indent);
 };

@@ -108,7 +108,7 @@ int TKesgSystem::GetSwitch(int id) const {
 }
 
 void TKesgSystem::SetSwitch(int id, int value) {
-  if (id < 1) return;
+  if (id < 1 || id > kMaxDataId) return;
   if (id > SwitchCount()) Switches.resize(id, 0);
   Switches[id - 1] = static_cast<uint8_t>(value);
 }
@@ -118,7 +118,7 @@ int32_t TKesgSystem::GetVariable(int id) const {
 }
 
 void TKesgSystem::SetVariable(int id, int32_t value) {
-  if (id < 1) return;
+  if (id < 1 || id > kMaxDataId) return;
   if (id > VariableCount()) Variables.resize(id, 0);
   Variables[id - 1] = value;
 }

@@ -30,7 +30,9 @@ class TKesgSystem {
   void ResetFields();
 
   // Switches and variables are 1-based. Reading outside the stored range gives 0; writing beyond it
-  // grows the store; ids below 1 are ignored.
+  // grows the store; ids below 1 are ignored, and so are ids above kMaxDataId: a script may name
+  // any 32-bit id, and growing the store to one far past any game's lists would exhaust memory.
+  static constexpr int kMaxDataId = 1000000;
   int GetSwitch(int id) const;
   void SetSwitch(int id, int value);
   int32_t GetVariable(int id) const;

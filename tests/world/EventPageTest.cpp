@@ -100,8 +100,8 @@ TEST_F(EventPages, ConditionTable) {
       {"switch holds, variable fails", Cond::SwitchA | Cond::Variable, 3, 1, Cond::Equal, 4, false},
       {"item: no party yet", Cond::Item, 1, 1, 1, 0, false},
       {"actor: no party yet", Cond::Actor, 1, 1, 1, 0, false},
-      {"timer 1: no timer yet", Cond::Timer1, 1, 1, 1, 0, false},
-      {"timer 2: no timer yet", Cond::Timer2, 1, 1, 1, 0, false},
+      {"timer 1: a stopped timer shows 0 seconds", Cond::Timer1, 1, 1, 1, 0, true},
+      {"timer 2: a stopped timer shows 0 seconds", Cond::Timer2, 1, 1, 1, 0, true},
   };
   for (const Case& c : cases) {
     Cond cond;
