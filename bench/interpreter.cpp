@@ -35,7 +35,6 @@ void BM_ParallelScriptFrame(benchmark::State& state) {
   data.Pages.SetCount(1);
   TKesEventPageItem& page = data.Pages.ById(1);
   page.Trigger = 4;
-  page.Script.Append({0, 0, {}, {}});
   S(page.Script)
       .Loop()
       .Variable(1, S::Add, 7)

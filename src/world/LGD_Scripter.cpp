@@ -74,6 +74,9 @@ void TKesgBaseScripter::Reset() {
   TimingEnabled = false;
   TimingVariable = 0;
   TimingCounter = 0;
+  choiceResult_ = -1;
+  choiceFrame_.reset();
+  choiceIndent_ = -1;
 }
 
 void TKesgBaseScripter::Start(int32_t eventId, const TKesEventScriptList& commands) {
@@ -96,7 +99,7 @@ TKesgBaseScripter::MessageWindowState TKesgBaseScripter::MessageWindow() {
   // The window counts as open for as long as it exists, its opening and closing included.
   const TKesMessageWindow* window = Kes().messageWindow;
   if (!window || !window->Exists()) return {};
-  return {true, window->ClosingState() != 0 && window->StayOpen()};
+  return {true, window->ClosingState() != 0 && window->AlreadyOpen()};
 }
 
 bool TKesgBaseScripter::PendingResultsAllow() {

@@ -153,6 +153,11 @@ class TKesgBaseScripter {
   static int32_t VariableOperand(const TKesgScriptData& frame, const TKesEventScriptLine& line);
   // The frame's outcome of the structure opened at `indent`, grown on demand.
   static uint8_t& Memory(TKesgScriptData& frame, int32_t indent);
+
+  // The choice the message window reports, and the structure waiting for it.
+  int choiceResult_ = -1;
+  std::weak_ptr<TKesgScriptData> choiceFrame_;
+  int32_t choiceIndent_ = -1;
 };
 
 // The one main interpreter of the map: it runs the scripts of started events and auto-start

@@ -16,6 +16,7 @@
 #include "world/LGD_Scripter.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/LGD_Timer.h"
 
 namespace {
 
@@ -235,15 +236,20 @@ void TKesgBaseScripter::ShowChoices(TKesgScriptData& frame, const TKesEventScrip
     if (l.Code != kChoiceCase || l.Arg(0) > 3) break;
     window->AddChoice(l.Text);
   }
-  // The frame is held by the callback: the chosen index lands in its memory even if the stack
-  // changed meanwhile.
-  std::shared_ptr<TKesgScriptData> top = CallStack.Top();
-  const int32_t indent = line.Indent;
-  window->SetChoiceResult([top, indent](int chosen) { Memory(*top, indent) = static_cast<uint8_t>(chosen); });
+  // The window writes the choice into the interpreter's own slot; the first case line takes it
+  // into the branch memory, so no pointer into a frame outlives the frame.
+  choiceResult_ = -1;
+  choiceFrame_ = CallStack.Top();
+  choiceIndent_ = line.Indent;
+  window->SetChoiceResult(&choiceResult_);
 }
 
 void TKesgBaseScripter::ChoiceCase(TKesgScriptData& frame, const TKesEventScriptLine& line) {
   uint8_t& memory = Memory(frame, line.Indent);
+  if (choiceFrame_.lock().get() == &frame && choiceIndent_ == line.Indent) {
+    if (choiceResult_ >= 0) memory = static_cast<uint8_t>(choiceResult_);
+    choiceFrame_.reset();
+  }
   if (line.Arg(0) != memory) SkipBranch(line);
   else memory = 255;
 }
@@ -336,10 +342,15 @@ bool TKesgBaseScripter::Condition(const TKesgScriptData& frame, const TKesEventS
       const TKesgParty* hero = Kes().hero ? dynamic_cast<const TKesgParty*>(Kes().hero) : nullptr;
       return hero && hero->InVehicle && hero->VehicleKind == line.Arg(1) + 1;
     }
+    case 2:
+    case 10: {
+      const TKesgTimers* timers = Kes().timers;
+      const int32_t seconds = timers ? timers->TimerSeconds(line.Arg(0) == 2 ? 0 : 1) : 0;
+      return line.Arg(2) == 0 ? seconds >= line.Arg(1) : seconds <= line.Arg(1);
+    }
     case 8: return frame.StartedByKey;
     case 9: return HarmonyHasMusicLooped();
-    // Timers (2, 10), gold (3), items (4) and actors (5) read false until the state they ask about
-    // exists.
+    // Gold (3), items (4) and actors (5) read false until the party exists.
     default: return false;
   }
 }

@@ -19,6 +19,7 @@
 #include "world/LGD_Scripter.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/LGD_Timer.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ void TKesFieldScene::Update() {
     FadeIn(10);
     Prepared = true;
   }
-  if (message && message->ClosingState() != 0) message->SetStayOpen(false);
+  // A message that is closing lets the next one open with its own opening animation.
+  if (message && message->ClosingState() != 0) message->SetAlreadyOpen(false);
 
   const size_t count = map.CharacterCount();
   for (size_t i = 0; i < count; ++i) map.CharacterAt(i).Updated = false;
@@ -67,7 +69,8 @@ void TKesFieldScene::Update() {
     for (size_t i = 0; i < common->Count(); ++i) TKesgCommonEvent::RunParallel(common->ItemAt(i));
   for (size_t i = 0; i < map.CharacterCount(); ++i) map.CharacterAt(i).Update();
   if (message) message->Update();
-  // Timers, screen effects and pictures take their turns here as they arrive.
+  if (TKesgTimers* timers = Kes().timers) timers->UpdateTimers();
+  // Screen effects and pictures take their turns here as they arrive.
   if (TKesgScripter* interpreter = Kes().interpreter) interpreter->RunFrame();
   if (TKesgPanorama* panorama = Kes().panorama) panorama->Update();
   if (TeleportRequested) ExecuteTeleport();
@@ -108,7 +111,11 @@ void TKesFieldScene::Draw() {
   if (flyingAirship) const_cast<TKesgShip*>(flyingAirship)->Draw(board);
   // Weather, pictures and the map's battle animation draw here as they arrive.
   if (TKesMessageWindow* message = Kes().messageWindow) message->Draw(board);
-  // The timers draw here as they arrive.
+  if (const TKesgTimers* timers = Kes().timers) {
+    const TKesMessageWindow* message = Kes().messageWindow;
+    const bool messageAtTop = message && message->Exists() && message->Position() == 0;
+    timers->Draw(board, Kes().system->Graphic(), messageAtTop);
+  }
   const TKesDatabase* db = Kes().database;
   if (db && db->System.ShowFrame) Kes().system->Graphic().DrawScreenFrame(board);
 }

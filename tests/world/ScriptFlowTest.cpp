@@ -55,8 +55,7 @@ struct Flow : ::testing::Test {
     data.X = static_cast<int32_t>(file.Events.Count()), data.Y = 3;
     data.Pages.SetCount(1);
     data.Pages.ById(1).Trigger = trigger;
-    data.Pages.ById(1).Script.Append({0, 0, {}, {}});
-    return data.Pages.ById(1).Script;
+    return data.Pages.ById(1).Script;  // a new page's script holds its end line
   }
   // The events of the file come alive, with the common events of the database.
   void Live() {
