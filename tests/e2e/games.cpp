@@ -57,6 +57,50 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        demo_game::WritePictures(folder);
        WriteIni(folder, true);
      }},
+    // The demo with a villager beside the start who asks a question: the first answer turns switch
+    // 1 on, which gives her a second page with other words; the second answer sets variable 1.
+    {"demo-talk", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       TKesEventItem& villager = game.AddEvent(game.Map(1), 21, 17, "Asker");
+       villager.Pages.SetCount(2);
+       for (int32_t id : {1, 2}) {
+         TKesEventPageItem& page = villager.Pages.ById(id);
+         page.CharacterName = demo_game::kPeopleSet;
+         page.CharacterIndex = id == 1 ? 4 : 5;
+         page.Layer = 1;
+       }
+       TScriptBuilder(villager.Pages.ById(1).Script)
+           .Message("Is the sea calm today?")
+           .Choices(2)
+           .Case(0, "Calm")
+           .Switch(1, true)
+           .Case(1, "Rough")
+           .Variable(1, TScriptBuilder::Set, 2)
+           .EndChoices();
+       villager.Pages.ById(2).Condition.Flags = TKesEventCondition::SwitchA;
+       villager.Pages.ById(2).Condition.SwitchAId = 1;
+       TScriptBuilder(villager.Pages.ById(2).Script).Message("Good. The boats go out.");
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
+    // A game whose opening script calls a common event that calls itself without end.
+    {"endless-call", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       TKesCommonEventItem& again = game.Database().CommonEvents.GetOrCreate(1);
+       again.Name = "Again";
+       again.Trigger = TKesCommonEventItem::CallOnly;
+       TScriptBuilder(again.Script).Variable(1, TScriptBuilder::Add, 1).CallCommonEvent(1);
+       TKesCommonEventItem& opening = game.Database().CommonEvents.GetOrCreate(2);
+       opening.Name = "Opening";
+       opening.Trigger = TKesCommonEventItem::AutoStart;
+       TScriptBuilder(opening.Script).CallCommonEvent(1);
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
     {"no-database", [](const std::filesystem::path& folder) {
        Minimal(folder);
        std::filesystem::remove(folder / "Velmar.ldb");
