@@ -27,6 +27,7 @@
 #include "gfx/GR_CharSet.h"
 #include "gfx/GR_ChipSet.h"
 #include "world/FieldDraw.h"
+#include "world/KesGameWindowHost.h"
 #include "world/LS_Field.h"
 #include "world/LS_MapView.h"
 
@@ -141,6 +142,8 @@ void TFormKesGameMain::FormShow() {
   // The map viewer shows the map without anybody on it: the arrow keys scroll the view there.
   if (!options_.viewMap) Kes().hero = &saveData_->Party();
   Kes().commonEvents = &saveData_->CommonEvents();
+  windowHost_ = std::make_unique<TKesGameWindowHost>();
+  Kes().windowHost = windowHost_.get();
 
   const auto findPicture = [](std::string_view folder, std::string_view name) {
     return kes::FindResourceFile(name, folder, kes::ImageExtensions);
@@ -181,6 +184,8 @@ void TFormKesGameMain::FormDestroy() {
   Kes().hero = nullptr;
   Kes().vehicles = {};
   Kes().commonEvents = nullptr;
+  windowHost_.reset();
+  Kes().windowHost = nullptr;
   chipSetGraphic_.reset();
   charSetGraphic_.reset();
   Kes().chipSetGraphic = nullptr;

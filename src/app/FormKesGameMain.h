@@ -18,6 +18,7 @@ class TKesMapTree;
 class TKesMap;
 class TKesChipSetGraphic;
 class TKesCharSetGraphic;
+class TKesWindowHost;
 namespace audio {
 class AudioEngine;
 }
@@ -67,6 +68,7 @@ class TFormKesGameMain {
   std::unique_ptr<TKesgSaveData> saveData_;
   std::unique_ptr<TKesChipSetGraphic> chipSetGraphic_;
   std::unique_ptr<TKesCharSetGraphic> charSetGraphic_;
+  std::unique_ptr<TKesWindowHost> windowHost_;
   std::array<std::unique_ptr<TKesScene>, 9> scenes_;
   SceneFactory sceneFactory_;
 };
