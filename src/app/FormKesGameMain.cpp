@@ -28,6 +28,7 @@
 #include "gfx/GR_CharSet.h"
 #include "gfx/GR_ChipSet.h"
 #include "world/FieldDraw.h"
+#include "world/KesGameWindowHost.h"
 #include "world/LS_Field.h"
 #include "world/LS_MapView.h"
 
@@ -146,6 +147,8 @@ void TFormKesGameMain::FormShow() {
   if (!options_.viewMap) Kes().hero = &saveData_->Party();
   Kes().commonEvents = &saveData_->CommonEvents();
   Kes().timers = &saveData_->Timers();
+  windowHost_ = std::make_unique<TKesGameWindowHost>();
+  Kes().windowHost = windowHost_.get();
 
   const auto findPicture = [](std::string_view folder, std::string_view name) {
     return kes::FindResourceFile(name, folder, kes::ImageExtensions);
@@ -207,6 +210,8 @@ void TFormKesGameMain::FormDestroy() {
   Kes().startBattle = nullptr;
   Kes().commonEvents = nullptr;
   Kes().timers = nullptr;
+  windowHost_.reset();
+  Kes().windowHost = nullptr;
   chipSetGraphic_.reset();
   charSetGraphic_.reset();
   Kes().chipSetGraphic = nullptr;

@@ -20,6 +20,7 @@ class TKesMapTree;
 class TKesMap;
 class TKesChipSetGraphic;
 class TKesCharSetGraphic;
+class TKesWindowHost;
 namespace audio {
 class AudioEngine;
 }
@@ -71,6 +72,7 @@ class TFormKesGameMain {
   std::unique_ptr<TKesCharSetGraphic> charSetGraphic_;
   std::unique_ptr<TKesMessagePool> messagePool_;
   std::unique_ptr<TKesMessageWindow> messageWindow_;
+  std::unique_ptr<TKesWindowHost> windowHost_;
   std::array<std::unique_ptr<TKesScene>, 9> scenes_;
   SceneFactory sceneFactory_;
 };

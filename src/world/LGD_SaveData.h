@@ -1,13 +1,16 @@
 #pragma once
-// TKesgSaveData: owns every game-state object for the whole run and resets them for a new game.
+// TKesgSaveData: owns every game-state object for the whole run, resets them for a new game,
+// starts a new game at the party's start position and reads the headers of the save slots.
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_SaveHeader.h"
 #include "world/LGD_Scripter.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
@@ -16,30 +19,37 @@
 
 class TKesgSaveData {
  public:
+  static constexpr int kFirstSlot = 1;
+  static constexpr int kLastSlot = 15;
+
+  // The objects are made in save-file order: header, system, hero, vehicles, timers (of the party
+  // information), teleport destinations, map, panorama, main interpreter, common events.
   TKesgSaveData()
-      : system_(std::make_unique<TKesgSystem>()),
-        map_(std::make_unique<TKesgMap>()),
-        panorama_(std::make_unique<TKesgPanorama>()),
-        teleport_(std::make_unique<TKesgTeleport>()),
+      : header_(std::make_unique<TKesgSaveHeader>()),
+        system_(std::make_unique<TKesgSystem>()),
         party_(std::make_unique<TKesgParty>()),
         vehicles_{std::make_unique<TKesgShip>(TKesgShip::Boat), std::make_unique<TKesgShip>(TKesgShip::Ship),
                   std::make_unique<TKesgShip>(TKesgShip::Airship)},
-        commonEvents_(std::make_unique<TKesgCommonEvent>()),
+        timers_(std::make_unique<TKesgTimers>()),
+        teleport_(std::make_unique<TKesgTeleport>()),
+        map_(std::make_unique<TKesgMap>()),
+        panorama_(std::make_unique<TKesgPanorama>()),
         interpreter_(std::make_unique<TKesgScripter>()),
-        timers_(std::make_unique<TKesgTimers>()) {}
+        commonEvents_(std::make_unique<TKesgCommonEvent>()) {}
 
-  void Reset() {
-    system_->Reset();
-    map_->Reset();
-    panorama_->Reset();
-    teleport_->Reset();
-    party_->Reset();
-    for (auto& vehicle : vehicles_) vehicle->Reset();
-    commonEvents_->Reset();
-    interpreter_->Reset();
-    timers_->Reset();
-  }
+  // The state of a new game, in the same order.
+  void Reset();
+  // Reset, then the hero on the map tree's party start; raises "You must set a starting party
+  // position." when the tree has none.
+  void StartNewGame();
 
+  // The slot's file in the save folder ("Save01.lsd" for slot 1).
+  static std::string SlotPath(int slot);
+  // Resets the header and reads just that section of the slot's file; false when there is no file
+  // or it cannot be read. Nothing else of the game state is touched.
+  bool ReadHeader(int slot);
+
+  TKesgSaveHeader& Header() { return *header_; }
   TKesgSystem& System() { return *system_; }
   TKesgMap& Map() { return *map_; }
   // The field's panorama.
@@ -54,13 +64,14 @@ class TKesgSaveData {
   TKesgTimers& Timers() { return *timers_; }
 
  private:
+  std::unique_ptr<TKesgSaveHeader> header_;
   std::unique_ptr<TKesgSystem> system_;
-  std::unique_ptr<TKesgMap> map_;
-  std::unique_ptr<TKesgPanorama> panorama_;
-  std::unique_ptr<TKesgTeleport> teleport_;
   std::unique_ptr<TKesgParty> party_;
   std::array<std::unique_ptr<TKesgShip>, 3> vehicles_;
-  std::unique_ptr<TKesgCommonEvent> commonEvents_;
-  std::unique_ptr<TKesgScripter> interpreter_;
   std::unique_ptr<TKesgTimers> timers_;
+  std::unique_ptr<TKesgTeleport> teleport_;
+  std::unique_ptr<TKesgMap> map_;
+  std::unique_ptr<TKesgPanorama> panorama_;
+  std::unique_ptr<TKesgScripter> interpreter_;
+  std::unique_ptr<TKesgCommonEvent> commonEvents_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/GameBuilder.h"
+#include "gfx/CobaltImage.h"
 #include "make-demo/DemoGame.h"
 
 namespace {
@@ -16,6 +17,14 @@ void WriteIni(const std::filesystem::path& folder, bool fullPackage) {
   ini << "[Velmar]\r\n" << (fullPackage ? "FullPackageFlag=1\r\n" : "") << "GameTitle=End to End\r\n";
 }
 
+// The actor's character set: a blank sheet of the size the sprites are cut from.
+void WriteHeroSprites(const std::filesystem::path& folder) {
+  TCobaltBitmap sprites;
+  sprites.SetFormat(8, 288, 256);
+  std::filesystem::create_directories(folder / "CharSet");
+  cobalt_image::WriteFileBytes((folder / "CharSet" / "Hero1.png").string(), cobalt_image::WritePng(sprites));
+}
+
 // One actor, one small map, a start position: enough for every scene to come up.
 void Minimal(const std::filesystem::path& folder) {
   TGameBuilder game;
@@ -23,6 +32,7 @@ void Minimal(const std::filesystem::path& folder) {
   game.AddMap(1, "Field", 20, 15);
   game.SetStart(1, 10, 7);
   game.WriteTo(folder);
+  WriteHeroSprites(folder);
   WriteIni(folder, true);
 }
 
@@ -99,6 +109,14 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        TScriptBuilder(opening.Script).CallCommonEvent(1);
        game.WriteTo(folder);
        demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
+    // Everything but the party's start position.
+    {"no-start", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       game.AddActor("Aldo", "Hero1");
+       game.AddMap(1, "Field", 20, 15);
+       game.WriteTo(folder);
        WriteIni(folder, true);
      }},
     {"no-database", [](const std::filesystem::path& folder) {

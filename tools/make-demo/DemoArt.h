@@ -65,6 +65,10 @@ TCobaltBitmap HeroSet();
 // Eight villagers: elder, guard, child, fisher, merchant, farmer, weaver, old woman.
 TCobaltBitmap PeopleSet();
 TCobaltBitmap SkyPanorama();
+// The title screen: dusk over the sea beside the village's headland.
+TCobaltBitmap TitlePicture();
+// The window skin (160 x 80): background, frame, arrows, cursor, backdrop and text colours.
+TCobaltBitmap WindowSkin();
 
 // Graphic name and passage flags of the chip set's tiles: water, walls, trunks and roofs block the
 // way; tree crowns, roofs and lamp tops are drawn above characters.

@@ -125,6 +125,8 @@ void WritePictures(const std::filesystem::path& folder) {
   WritePng(folder / "CharSet" / (std::string(kHeroSet) + ".png"), demo_art::HeroSet());
   WritePng(folder / "CharSet" / (std::string(kPeopleSet) + ".png"), demo_art::PeopleSet());
   WritePng(folder / "Panorama" / (std::string(kPanorama) + ".png"), demo_art::SkyPanorama());
+  WritePng(folder / "Title" / "Dusk.png", demo_art::TitlePicture());
+  WritePng(folder / "System" / "Lantern.png", demo_art::WindowSkin());
 }
 
 void BuildDemo(TGameBuilder& game) {
@@ -138,6 +140,8 @@ void BuildDemo(TGameBuilder& game) {
   db.Vocabulary.Set(TKesVocabulary::NewGame, "New Game");
   db.Vocabulary.Set(TKesVocabulary::Continue, "Continue");
   db.Vocabulary.Set(TKesVocabulary::Shutdown, "Quit");
+  db.System.TitlePicture = "Dusk";
+  db.System.SystemGraphic = "Lantern";
   Tileset(game);
 
   // The village sits on a headland above the clouds: the sky to the north, the sea to the south,
