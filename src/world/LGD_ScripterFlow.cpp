@@ -40,7 +40,8 @@ TKesMessageWindow* Window() { return Kes().messageWindow; }
 void PrepareUnlessOpen() {
   TKesMessageWindow* window = Window();
   if (!window) return;
-  if (!window->IsOpen() || window->ClosingState() != 0) {
+  // Open means existing here, its opening animation included.
+  if (!window->Exists() || window->ClosingState() != 0) {
     if (Kes().system) Kes().system->EventMessage = true;
     window->Prepare();
   }
