@@ -127,6 +127,8 @@ void TKesTitleScene::Update() {
       WaitFrames(16);
       system.SceneId = sceneField;
       Kes().saveData->StartNewGame();
+      // The map fades in slowly the first time.
+      if (TKesScene* field = Kes().scenes[sceneField]) field->FadeIn(3);
       break;
     case Continue:
       if (!saveExists_) {

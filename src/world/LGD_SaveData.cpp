@@ -8,6 +8,7 @@
 #include "data/LD_MapTree.h"
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
+#include "world/LS_Field.h"
 
 namespace {
 constexpr const char* kSaveFileHeader = "KesSaveData";
@@ -32,7 +33,16 @@ void TKesgSaveData::StartNewGame() {
   const TKesMapTree* tree = Kes().mapTree;
   const int32_t mapId = tree ? tree->Start.MapId(TKesMapStartPosition::Party) : 0;
   if (mapId == 0) throw std::runtime_error("You must set a starting party position.");
-  party_->SetPosition(mapId, tree->Start.X(TKesMapStartPosition::Party), tree->Start.Y(TKesMapStartPosition::Party));
+  const int32_t x = tree->Start.X(TKesMapStartPosition::Party), y = tree->Start.Y(TKesMapStartPosition::Party);
+  // Through the field's teleport, so the map's events and common events get their first update
+  // as after any move; without a field (a tool, a test) the hero is simply put there.
+  auto* field = dynamic_cast<TKesFieldScene*>(Kes().scenes[sceneField]);
+  if (field && Kes().draw) {
+    field->RequestTeleport(mapId, x, y, 0);
+    field->ExecuteTeleport();
+  } else {
+    party_->SetPosition(mapId, x, y);
+  }
   // The game starts on a black screen: the hero stands still in its reset direction.
   party_->StandStill();
   party_->RefreshSprite();
