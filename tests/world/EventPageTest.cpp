@@ -10,6 +10,7 @@
 #include "data/LD_Map.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
+#include "support/SmallMap.h"
 #include "world/FieldDraw.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -27,24 +28,9 @@ struct TestHero : TKesgCharacter {
 
 // A 20 × 15 map file whose events the tests give pages, with the system state and the run-time map
 // in a fresh runtime object.
-struct EventPages : ::testing::Test {
-  TKesRuntimeScope runtime;
-  TKesDatabase db;
-  TKesMap file;
-  TKesgMap map;
-  TKesgSystem system;
+struct EventPages : ::testing::Test, TSmallMap {
   TestHero hero;
 
-  void SetUp() override {
-    TKesChipSetItem& t = db.Tilesets.GetOrCreate(1);
-    t.Reset();
-    Kes().database = &db;
-    Kes().map = &file;
-    Kes().gameMap = &map;
-    Kes().system = &system;
-    file.SetSize(20, 15);
-    map.ChipSet = &t;
-  }
   // A map file event with `pages` default pages (no conditions, end line only).
   TKesEventItem& FileEvent(int pages, int32_t x = 4, int32_t y = 5) {
     TKesEventItem& data = file.Events.Append();

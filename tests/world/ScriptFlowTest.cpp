@@ -9,6 +9,7 @@
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
 #include "game/KesRuntime.h"
+#include "support/SmallMap.h"
 #include "input/MultiInput.h"
 #include "support/TestHost.h"
 #include "world/LGD_CommonEvent.h"
@@ -24,30 +25,17 @@ namespace {
 
 // A map whose events run scripts through the main interpreter, frame by frame as the field runs
 // them: the characters first, then the main interpreter.
-struct Flow : ::testing::Test {
-  TKesRuntimeScope runtime;
-  TKesDatabase db;
-  TKesMap file;
-  TKesgMap map;
-  TKesgSystem system;
+struct Flow : ::testing::Test, TSmallMap {
   TKesgCommonEvent common;
   TKesgScripter interpreter;
   TestHost host;
   TMultiInput input{host};
 
   void SetUp() override {
-    TKesChipSetItem& t = db.Tilesets.GetOrCreate(1);
-    t.Reset();
-    Kes().database = &db;
-    Kes().map = &file;
-    Kes().gameMap = &map;
-    Kes().system = &system;
     Kes().commonEvents = &common;
     Kes().interpreter = &interpreter;
     Kes().interpreterRunning = [this] { return interpreter.IsRunning(); };
     Kes().input = &input;
-    file.SetSize(20, 15);
-    map.ChipSet = &t;
   }
   // An event whose one page has `trigger`; the test writes its script.
   TKesEventScriptList& Event(uint8_t trigger) {

@@ -9,6 +9,7 @@
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
 #include "game/KesRuntime.h"
+#include "support/SmallMap.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Scripter.h"
@@ -40,23 +41,7 @@ struct PlainScripter : TKesgBaseScripter {
 };
 
 // A 20 × 15 map whose events run scripts, with the system state, in a fresh runtime object.
-struct Scripts : ::testing::Test {
-  TKesRuntimeScope runtime;
-  TKesDatabase db;
-  TKesMap file;
-  TKesgMap map;
-  TKesgSystem system;
-
-  void SetUp() override {
-    TKesChipSetItem& t = db.Tilesets.GetOrCreate(1);
-    t.Reset();
-    Kes().database = &db;
-    Kes().map = &file;
-    Kes().gameMap = &map;
-    Kes().system = &system;
-    file.SetSize(20, 15);
-    map.ChipSet = &t;
-  }
+struct Scripts : ::testing::Test, TSmallMap {
   // A live event whose pages (no conditions) have `trigger` and run `script`.
   TKesgEventItem& Event(int pages, uint8_t trigger, const TKesEventScriptList& script) {
     TKesEventItem& data = file.Events.Append();

@@ -9,6 +9,7 @@
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
 #include "game/KesRuntime.h"
+#include "support/SmallMap.h"
 #include "gfx/CobaltBoard.h"
 #include "gfx/CobaltImage.h"
 #include "gfx/GR_SystemGraphic.h"
@@ -45,22 +46,11 @@ TEST(Timers, SetClampsToTheirRangeAndCountsFromTheSecondsEnd) {
 }
 
 // A map whose events wait for the timers, in a fresh runtime object.
-struct TimerPages : ::testing::Test {
-  TKesRuntimeScope runtime;
-  TKesDatabase db;
-  TKesMap file;
-  TKesgMap map;
+struct TimerPages : ::testing::Test, TSmallMap {
   TKesgTimers timers;
 
   void SetUp() override {
-    TKesChipSetItem& t = db.Tilesets.GetOrCreate(1);
-    t.Reset();
-    Kes().database = &db;
-    Kes().map = &file;
-    Kes().gameMap = &map;
     Kes().timers = &timers;
-    file.SetSize(20, 15);
-    map.ChipSet = &t;
   }
   // An event whose second page needs the timer to show at most `seconds`.
   TKesgEventItem& WaitingFor(uint8_t flag, int32_t seconds) {

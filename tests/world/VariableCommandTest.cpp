@@ -12,6 +12,7 @@
 #include "data/LD_Map.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
+#include "support/SmallMap.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Scripter.h"
@@ -37,25 +38,12 @@ struct PlainScripter : TKesgBaseScripter {
 
 // A 20 × 15 map, the system state and the timers in a fresh runtime object; scripts run on a plain
 // interpreter line by line.
-struct DataCommands : ::testing::Test {
-  TKesRuntimeScope runtime;
-  TKesDatabase db;
-  TKesMap file;
-  TKesgMap map;
-  TKesgSystem system;
+struct DataCommands : ::testing::Test, TSmallMap {
   TKesgTimers timers;
   PlainScripter scripter;
 
   void SetUp() override {
-    TKesChipSetItem& t = db.Tilesets.GetOrCreate(1);
-    t.Reset();
-    Kes().database = &db;
-    Kes().map = &file;
-    Kes().gameMap = &map;
-    Kes().system = &system;
     Kes().timers = &timers;
-    file.SetSize(20, 15);
-    map.ChipSet = &t;
   }
 
   // Runs the lines (and the end line) to the end for the event `eventId`.
