@@ -81,6 +81,7 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
          page.Layer = 1;
        }
        TScriptBuilder(villager.Pages.ById(1).Script)
+           .Face(demo_game::kFaceSet, 3)
            .Message("Is the sea calm today?")
            .Choices(2)
            .Case(0, "Calm")

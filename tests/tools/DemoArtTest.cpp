@@ -44,7 +44,8 @@ TEST(DemoArt, PicturesHaveTheSizesOfTheirKinds) {
   } cases[] = {{"chip set", ChipSet(), 480, 256},
                {"heroes", HeroSet(), 288, 256},
                {"villagers", PeopleSet(), 288, 256},
-               {"panorama", SkyPanorama(), 640, 480}};
+               {"panorama", SkyPanorama(), 640, 480},
+               {"faces", FaceSet(), 192, 48}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.picture.bitsPerPixel, 8) << c.what;
     EXPECT_EQ(c.picture.width, c.width) << c.what;

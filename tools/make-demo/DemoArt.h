@@ -69,6 +69,8 @@ TCobaltBitmap SkyPanorama();
 TCobaltBitmap TitlePicture();
 // The window skin (160 x 80): background, frame, arrows, cursor, backdrop and text colours.
 TCobaltBitmap WindowSkin();
+// Four villagers' faces, 48 × 48 each, side by side.
+TCobaltBitmap FaceSet();
 
 // Graphic name and passage flags of the chip set's tiles: water, walls, trunks and roofs block the
 // way; tree crowns, roofs and lamp tops are drawn above characters.

@@ -99,12 +99,13 @@ class TPainter {
   TKesMap& map_;
 };
 
+// A villager who says `text` with the face of the same number.
 void Person(TGameBuilder& game, TKesMap& map, int x, int y, const char* name, int sprite, const char* text) {
   auto& page = game.AddEvent(map, x, y, name).Pages[0];
   page.CharacterName = kPeopleSet;
   page.CharacterIndex = sprite;
   page.Direction = 2;
-  TScriptBuilder(page.Script).Message(text);
+  TScriptBuilder(page.Script).Face(kFaceSet, sprite).Message(text);
 }
 
 void Tileset(TGameBuilder& game) {
@@ -127,6 +128,7 @@ void WritePictures(const std::filesystem::path& folder) {
   WritePng(folder / "Panorama" / (std::string(kPanorama) + ".png"), demo_art::SkyPanorama());
   WritePng(folder / "Title" / "Dusk.png", demo_art::TitlePicture());
   WritePng(folder / "System" / "Lantern.png", demo_art::WindowSkin());
+  WritePng(folder / "FaceSet" / (std::string(kFaceSet) + ".png"), demo_art::FaceSet());
 }
 
 void BuildDemo(TGameBuilder& game) {

@@ -12,6 +12,7 @@ inline constexpr const char* kChipSet = "Village";
 inline constexpr const char* kPanorama = "Sky";
 inline constexpr const char* kHeroSet = "Hero1";
 inline constexpr const char* kPeopleSet = "People1";
+inline constexpr const char* kFaceSet = "Villagers";
 
 // The pictures the recipes name, as PNG files in ChipSet/, CharSet/ and Panorama/ of the folder.
 void WritePictures(const std::filesystem::path& folder);
