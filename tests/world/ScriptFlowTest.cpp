@@ -9,6 +9,7 @@
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
 #include "game/KesRuntime.h"
+#include "game/Startup.h"
 #include "support/SmallMap.h"
 #include "input/MultiInput.h"
 #include "support/TestHost.h"
@@ -191,6 +192,25 @@ TEST_F(Flow, ARecursiveCommonEventOverflowsTheCallStack) {
     EXPECT_STREQ(e.what(), "Event call stack overflow.");
   }
   EXPECT_EQ(Var(1), 1000) << "1001 frames: the event's own and 1000 calls";
+}
+
+TEST_F(Flow, InTestPlayF10EndsTheRunningScript) {
+  // Waits for a key into variable 2.
+  S(Event(0)).Variable(1, S::Set, 1).Line(11610, {}, {2, 1, 1, 1, 1}).Variable(1, S::Set, 2);
+  Live();
+  Kes().host = &host;
+  struct TestPlay {
+    TestPlay() { kes::Startup().testPlayMode = true; }
+    ~TestPlay() { kes::Startup().testPlayMode = false; }
+  } testPlay;
+  map.Events.ItemAt(0).Start();
+  Frame();
+  ASSERT_EQ(Var(1), 1);
+  Frame({HostKey::F10});
+  EXPECT_FALSE(interpreter.IsRunning());
+  EXPECT_FALSE(map.Events.ItemAt(0).ScriptRunning) << "the event is released";
+  Frames(60);
+  EXPECT_EQ(Var(1), 1) << "the rest of the script never ran";
 }
 
 TEST_F(Flow, CallsOfWhatIsNotThereRaise) {
