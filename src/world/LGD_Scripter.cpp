@@ -210,12 +210,27 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 12120: JumpToLabel(frame, line); break;
     case 22210: LoopEnd(frame, line); break;
     case 12220: BreakLoop(frame); break;
+    case 10650:
+    case 10660:
+    case 10670:
+    case 10680:
+    case 10690:
+    case 11310:
+    case 11320:
+    case 11330:
+    case 11340:
+    case 11350:
+    case 11510:
+    case 11520:
+    case 11530:
+    case 11540:
+    case 11550: WorldCommand(line); break;
     // Codes whose commands have not landed yet do what a code without an entry does: nothing.
     // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Party, items and
-    // actors: 1008 1009 10310 10320 10330 10410-10500 10610-10640. Map, movement, screen, pictures
-    // and audio: 10650-10690 10810-10870 10910 10920 11010-11070 11110-11130 11210 11310-11350
-    // 11510-11560 11710-11750 11810-11840. Scenes: 10710 20710-20712 10720 20720 20721 10730 20730
-    // 20731 10740 11910 11930 11950 11960 12420 12510.
+    // actors: 1008 1009 10310 10320 10330 10410-10500 10610-10640. Map, screen, pictures and
+    // movies: 10810-10870 10910 10920 11010-11070 11110-11130 11210 11560 11710-11750
+    // 11810-11840. Scenes: 10710 20710-20712 10720 20720 20721 10730 20730 20731 10740 11910 11930
+    // 11950 11960 12420 12510.
     default:
       // Codes without an entry, the closing lines of structures among them, do nothing.
       break;

@@ -145,6 +145,8 @@ class TKesgBaseScripter {
   void LoopEnd(TKesgScriptData& frame, const TKesEventScriptLine& line);
   void BreakLoop(TKesgScriptData& frame);
   bool Condition(const TKesgScriptData& frame, const TKesEventScriptLine& line) const;
+  // System settings, hero visibility, character flashes, move routes, music and sounds.
+  void WorldCommand(const TKesEventScriptLine& line);
   // Switch, variable and timer commands.
   void SwitchOperation(const TKesEventScriptLine& line);
   void VariableOperation(const TKesgScriptData& frame, const TKesEventScriptLine& line);

@@ -16,6 +16,7 @@
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_Party.h"
 #include "world/LGD_Scripter.h"
 #include "world/LGD_System.h"
 
@@ -211,6 +212,69 @@ TEST_F(Flow, InTestPlayF10EndsTheRunningScript) {
   EXPECT_FALSE(map.Events.ItemAt(0).ScriptRunning) << "the event is released";
   Frames(60);
   EXPECT_EQ(Var(1), 1) << "the rest of the script never ran";
+}
+
+// A set-move-route line for character `who`: the packed route, one byte an argument.
+TKesEventScriptLine RouteLine(int32_t who, const std::vector<TKesMoveRouteItem>& route, bool repeat = false) {
+  std::vector<int32_t> args = {who, 8, repeat ? 1 : 0, 0};
+  for (uint8_t byte : EncodeMoveRoute(route)) args.push_back(byte);
+  return {11330, 0, {}, args};
+}
+
+TEST_F(Flow, AScriptMovesAnEventAndWaitsUntilEveryRouteCameRound) {
+  S(Event(0));
+  TKesEventScriptList& script = Event(3);
+  script.Insert(0, RouteLine(1, {{TKesgCharacter::Down}, {TKesgCharacter::Down}}));
+  S(script).Line(11340).Variable(1, S::Set, 1).EraseEvent();
+  Live();
+  const TKesgEventItem& walker = map.Events.ItemAt(0);
+  const int32_t startY = walker.Y;
+  int frames = 0;
+  while (Var(1) == 0 && frames < 200) Frame(), ++frames;
+  EXPECT_EQ(walker.Y, startY + 2);
+  EXPECT_FALSE(walker.ForcedRouteActive);
+  EXPECT_GE(frames, 2 * 256 / TKesgCharacter::WalkStep(walker.MoveSpeed)) << "the script waited for both steps";
+}
+
+TEST_F(Flow, CancellingRoutesFlashingAndHidingTheHero) {
+  S(Event(0));
+  TKesEventScriptList& script = Event(3);
+  script.Insert(0, RouteLine(1, {{TKesgCharacter::Right}}, true));
+  S(script).Line(11350).Line(11320, {}, {1, 31, 10, 0, 20, 3, 1}).Line(11310, {}, {0}).EraseEvent();
+  Live();
+  TKesgEventItem& flashing = map.Events.ItemAt(0);
+  TKesgParty hero;
+  Kes().hero = &hero;
+  Frame();
+  EXPECT_FALSE(flashing.ForcedRouteActive) << "cancelled at once";
+  EXPECT_EQ(flashing.FlashRed, 31);
+  EXPECT_EQ(flashing.FlashFrames, 18) << "three tenths";
+  EXPECT_FALSE(hero.Hidden) << "the flash's wait holds the script";
+  Frames(18);
+  EXPECT_TRUE(hero.Hidden);
+  Kes().hero = nullptr;
+}
+
+TEST_F(Flow, SystemSettingsMusicAndSoundsChangeTheirOverrides) {
+  S(Event(3))
+      .Line(10660, "Sail Away", {3, 0, 90, 100, 50})  // the boat's music
+      .Line(10670, "Ding", {1, 80, 100, 50})           // the decision sound
+      .Line(10690, {}, {0, 7})                         // teleport erase: transition 7
+      .Line(10660, "Ignored", {9})                     // no such slot
+      .Line(11510, "Town", {0, 100, 100, 50})
+      .Line(11530)
+      .Line(11510, "Battle", {1000, 100, 100, 50})
+      .Line(11540)
+      .EraseEvent();
+  Live();
+  Frame();
+  EXPECT_EQ(system.GetMusic(TKesSystem::Vehicle1Music).Name, "Sail Away");
+  EXPECT_EQ(system.GetMusic(TKesSystem::Vehicle1Music).Volume, 90);
+  EXPECT_EQ(system.GetSound(TKesSystem::DecisionSound).Name, "Ding");
+  EXPECT_EQ(system.GetTransition(TKesSystem::TeleportErase), 7);
+  EXPECT_EQ(system.MemorizedMusic.Name, "Town");
+  EXPECT_EQ(system.CurrentMusic.Name, "Town") << "the memorized music plays again";
+  EXPECT_EQ(system.MemorizedMusic.FadeIn, 0);
 }
 
 TEST_F(Flow, CallsOfWhatIsNotThereRaise) {
