@@ -142,6 +142,7 @@ void TFormKesGameMain::FormShow() {
   Kes().panorama = &saveData_->Panorama();
   for (int kind = 1; kind <= 3; ++kind) Kes().vehicles[kind - 1] = &saveData_->Vehicle(kind);
   Kes().interpreter = &saveData_->Interpreter();
+  Kes().teleport = &saveData_->Teleport();
   Kes().interpreterRunning = [] { return Kes().interpreter && Kes().interpreter->IsRunning(); };
   // The map viewer shows the map without anybody on it: the arrow keys scroll the view there.
   if (!options_.viewMap) Kes().hero = &saveData_->Party();
@@ -206,6 +207,7 @@ void TFormKesGameMain::FormDestroy() {
   Kes().hero = nullptr;
   Kes().vehicles = {};
   Kes().interpreter = nullptr;
+  Kes().teleport = nullptr;
   Kes().interpreterRunning = nullptr;
   Kes().startBattle = nullptr;
   Kes().commonEvents = nullptr;

@@ -17,6 +17,7 @@ class TKesgSystem;
 class TKesgMap;
 class TKesgCharacter;
 class TKesgShip;
+class TKesgTeleport;
 class TKesgScripter;
 class TKesMessageWindow;
 class TKesMessagePool;
@@ -54,6 +55,8 @@ struct TKesRuntime {
   TKesgCharacter* hero = nullptr;
   // The boat, the ship and the airship; null until the game state exists.
   std::array<TKesgShip*, 3> vehicles{};
+  // The teleport and escape destinations; null until the game state exists.
+  TKesgTeleport* teleport = nullptr;
   // The main interpreter of the map; null until the game state exists.
   TKesgScripter* interpreter = nullptr;
   // The one message window, the message queue of battles and reports, and what windows read from

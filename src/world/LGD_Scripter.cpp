@@ -224,13 +224,22 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11520:
     case 11530:
     case 11540:
-    case 11550: WorldCommand(line); break;
+    case 11550:
+    case 11710:
+    case 11720:
+    case 11740:
+    case 11750:
+    case 11810:
+    case 11820:
+    case 11830:
+    case 11840:
+    case 11930:
+    case 11960: WorldCommand(line); break;
     // Codes whose commands have not landed yet do what a code without an entry does: nothing.
     // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Party, items and
-    // actors: 1008 1009 10310 10320 10330 10410-10500 10610-10640. Map, screen, pictures and
-    // movies: 10810-10870 10910 10920 11010-11070 11110-11130 11210 11560 11710-11750
-    // 11810-11840. Scenes: 10710 20710-20712 10720 20720 20721 10730 20730 20731 10740 11910 11930
-    // 11950 11960 12420 12510.
+    // actors: 1008 1009 10310 10320 10330 10410-10500 10610-10640. Positions, screen, pictures and
+    // movies: 10810-10870 10910 10920 11010-11070 11110-11130 11210 11560. Scenes: 10710
+    // 20710-20712 10720 20720 20721 10730 20730 20731 10740 11910 11950 12420 12510.
     default:
       // Codes without an entry, the closing lines of structures among them, do nothing.
       break;

@@ -1,6 +1,7 @@
 // The interpreter's commands on the world around the party: the system's vehicle graphics, music,
 // sounds, skin and transitions; the hero's visibility, character flashes and move routes; music and
-// sound effects.
+// sound effects; the map's tileset, panorama, encounter rate and tiles; the teleport and escape
+// destinations and the permissions.
 #include <algorithm>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "world/LGD_Scripter.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/LGD_Teleport.h"
 
 namespace {
 
@@ -122,6 +124,55 @@ void TKesgBaseScripter::WorldCommand(const TKesEventScriptLine& line) {
       if (system) system->PlaySound(sound);
       return;
     }
+    case 11710:
+      if (Kes().gameMap) Kes().gameMap->SetChipSetId(line.Arg(0));
+      return;
+    case 11720:
+      if (TKesgMap* map = Kes().gameMap) {
+        map->SetPanoramaHScroll(line.Arg(0) != 0);
+        map->SetPanoramaVScroll(line.Arg(1) != 0);
+        map->SetPanoramaHAuto(line.Arg(2) != 0);
+        map->SetPanoramaHSpeed(line.Arg(3));
+        map->SetPanoramaVAuto(line.Arg(4) != 0);
+        map->SetPanoramaVSpeed(line.Arg(5));
+        map->SetPanorama(line.Text);
+      }
+      return;
+    case 11740:
+      if (Kes().gameMap) Kes().gameMap->SetEncounterSteps(line.Arg(0));
+      return;
+    case 11750:
+      if (Kes().gameMap && (line.Arg(0) == 0 || line.Arg(0) == 1))
+        Kes().gameMap->SubstituteTile(line.Arg(0), line.Arg(1), line.Arg(2));
+      return;
+    case 11810:
+      if (TKesgTeleport* teleport = Kes().teleport) {
+        if (line.Arg(0) != 0) teleport->RemoveDestination(line.Arg(1));
+        else teleport->AddDestination(line.Arg(1), line.Arg(2), line.Arg(3), line.Arg(4) != 0, line.Arg(5));
+      }
+      return;
+    case 11830:
+      if (TKesgTeleport* teleport = Kes().teleport) {
+        TKesgTeleportItem& escape = teleport->EscapeDestination();
+        escape.MapId = line.Arg(0);
+        escape.X = line.Arg(1);
+        escape.Y = line.Arg(2);
+        escape.SwitchOn = line.Arg(3) != 0;
+        escape.SwitchId = line.Arg(4);
+      }
+      return;
+    case 11820:
+      if (system) system->TeleportAllowed = line.Arg(0) != 0;
+      return;
+    case 11840:
+      if (system) system->EscapeAllowed = line.Arg(0) != 0;
+      return;
+    case 11930:
+      if (system) system->SaveAllowed = line.Arg(0) != 0;
+      return;
+    case 11960:
+      if (system) system->MenuAllowed = line.Arg(0) != 0;
+      return;
     default: return;
   }
 }

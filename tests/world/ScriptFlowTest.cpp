@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "data/DataError.h"
 #include "data/GameBuilder.h"
@@ -19,6 +20,7 @@
 #include "world/LGD_Party.h"
 #include "world/LGD_Scripter.h"
 #include "world/LGD_System.h"
+#include "world/LGD_Teleport.h"
 
 using platform::HostKey;
 using S = TScriptBuilder;
@@ -275,6 +277,35 @@ TEST_F(Flow, SystemSettingsMusicAndSoundsChangeTheirOverrides) {
   EXPECT_EQ(system.MemorizedMusic.Name, "Town");
   EXPECT_EQ(system.CurrentMusic.Name, "Town") << "the memorized music plays again";
   EXPECT_EQ(system.MemorizedMusic.FadeIn, 0);
+}
+
+TEST_F(Flow, MapSettingsDestinationsAndPermissions) {
+  TKesgTeleport teleport;
+  Kes().teleport = &teleport;
+  S(Event(3))
+      .Line(11740, {}, {7})
+      .Line(11750, {}, {1, 0, 5})       // upper tile 0 shows as 5
+      .Line(11750, {}, {2, 0, 9})       // no such layer
+      .Line(11810, {}, {0, 4, 6, 7, 1, 12})
+      .Line(11810, {}, {0, 5, 1, 1, 0, 0})
+      .Line(11810, {}, {1, 5})          // and removed again
+      .Line(11830, {}, {3, 8, 9, 0, 0})
+      .Line(11820, {}, {0})
+      .Line(11840, {}, {0})
+      .Line(11930, {}, {0})
+      .Line(11960, {}, {0})
+      .EraseEvent();
+  Live();
+  Frame();
+  EXPECT_EQ(map.GetEncounterSteps(), 7);
+  EXPECT_EQ(map.UpperSubstitution[0], 5);
+  EXPECT_EQ(map.LowerSubstitution[0], 0);
+  const TKesgTeleportItem& four = teleport.ItemFor(4);
+  EXPECT_EQ(std::make_tuple(four.X, four.Y, four.SwitchOn, four.SwitchId), std::make_tuple(6, 7, true, 12));
+  EXPECT_EQ(teleport.Count(), 2u) << "the escape entry and map 4";
+  EXPECT_EQ(std::make_tuple(teleport.EscapeDestination().MapId, teleport.EscapeDestination().X), std::make_tuple(3, 8));
+  EXPECT_FALSE(system.TeleportAllowed || system.EscapeAllowed || system.SaveAllowed || system.MenuAllowed);
+  Kes().teleport = nullptr;
 }
 
 TEST_F(Flow, CallsOfWhatIsNotThereRaise) {
