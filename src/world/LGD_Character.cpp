@@ -23,9 +23,6 @@ constexpr std::array<int32_t, 6> kStandingPeriod = {16, 12, 10, 8, 7, 6};
 constexpr std::array<int32_t, 6> kSpinPeriod = {24, 16, 12, 8, 6, 4};
 constexpr std::array<int32_t, 8> kFrequencyWait = {256, 128, 64, 32, 16, 8, 4, 0};
 
-// Cell offsets of the eight directions.
-constexpr std::array<int32_t, 8> kDx = {0, 1, 0, -1, 1, 1, -1, -1};
-constexpr std::array<int32_t, 8> kDy = {-1, 0, 1, 0, -1, 1, 1, -1};
 
 template <size_t N>
 int32_t ByValue(const std::array<int32_t, N>& table, int32_t value) {

@@ -25,6 +25,9 @@ class TKesgCharacter : public TCatalogItem {
   // CanMove's source x when there is no source cell (a jump's landing).
   static constexpr int32_t kNoSource = 2147483647;
   static constexpr int32_t kCell = 256;
+  // Cell offsets of the eight directions.
+  static constexpr int32_t kDx[8] = {0, 1, 0, -1, 1, 1, -1, -1};
+  static constexpr int32_t kDy[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
 
   explicit TKesgCharacter(int32_t id) : TCatalogItem(id) {}
   void Describe(int id, TCatalogVarData& d, bool reading) override;

@@ -226,8 +226,6 @@ bool TKesgEventItem::TouchFromBelowOrAbove() {
 }
 
 bool TKesgEventItem::BumpHero() {
-  static constexpr int kDx[] = {0, 1, 0, -1, 1, 1, -1, -1};
-  static constexpr int kDy[] = {-1, 0, 1, 0, -1, 1, 1, -1};
   const TKesgCharacter* hero = Kes().hero;
   if (!InterpreterIdle() || !hero || !Page || Layer != SameAsHero || Page->Trigger != 2 || Direction > 7) return false;
   const TKesgMap& map = Map();

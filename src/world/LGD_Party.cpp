@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::array<int32_t, 8> kDx = {0, 1, 0, -1, 1, 1, -1, -1};
-constexpr std::array<int32_t, 8> kDy = {-1, 0, 1, 0, -1, 1, 1, -1};
 constexpr std::array<int32_t, 6> kPanSpeed = {4, 8, 16, 32, 64, 128};
 // The upper-tile flag that lets the decision key reach across a counter.
 constexpr uint8_t kCounterFlag = 64;

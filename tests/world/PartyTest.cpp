@@ -14,6 +14,7 @@
 #include "game/KesRuntime.h"
 #include "game/KesScene.h"
 #include "input/MultiInput.h"
+#include "support/InputFrame.h"
 #include "support/TestHost.h"
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
@@ -117,10 +118,7 @@ struct Field : ::testing::Test {
 
   // One field frame with these keys held (a key newly held also counts as pressed).
   void Frame(std::initializer_list<HostKey> keys = {}) {
-    host.input.keys.reset();
-    for (HostKey k : keys) host.input.keys.set(static_cast<int>(k));
-    input.Sample();
-    input.Update();
+    InputFrame(host, input, keys);
     map.UpdateCharacters();
   }
   void Frames(int n, std::initializer_list<HostKey> keys = {}) {

@@ -13,6 +13,7 @@
 #include "game/Startup.h"
 #include "support/SmallMap.h"
 #include "input/MultiInput.h"
+#include "support/InputFrame.h"
 #include "support/TestHost.h"
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Event.h"
@@ -55,10 +56,7 @@ struct Flow : ::testing::Test, TSmallMap {
     common.Reset();
   }
   void Frame(std::initializer_list<HostKey> keys = {}) {
-    host.input.keys.reset();
-    for (HostKey k : keys) host.input.keys.set(static_cast<int>(k));
-    input.Sample();
-    input.Update();
+    InputFrame(host, input, keys);
     map.UpdateCharacters();
     interpreter.RunFrame();
   }
