@@ -148,6 +148,8 @@ void TFormKesGameMain::FormShow() {
   if (!options_.viewMap) Kes().hero = &saveData_->Party();
   Kes().commonEvents = &saveData_->CommonEvents();
   Kes().timers = &saveData_->Timers();
+  Kes().screen = &saveData_->Screen();
+  Kes().pictures = &saveData_->Pictures();
   windowHost_ = std::make_unique<TKesGameWindowHost>();
   Kes().windowHost = windowHost_.get();
 

@@ -25,6 +25,8 @@ class TKesWindowHost;
 class TKesgPanorama;
 class TKesgCommonEvent;
 class TKesgTimers;
+class TKesgScreen;
+class TKesgPicture;
 class TKesScene;
 class TKesDatabase;
 class TKesMapTree;
@@ -74,6 +76,9 @@ struct TKesRuntime {
   TKesgPanorama* panorama = nullptr;  // the field's
   TKesgCommonEvent* commonEvents = nullptr;
   TKesgTimers* timers = nullptr;
+  // The screen effects and the pictures scripts lay over the map; null until the game state exists.
+  TKesgScreen* screen = nullptr;
+  TKesgPicture* pictures = nullptr;
   // The renderers of the map's tiles and character sprites.
   TKesChipSetGraphic* chipSetGraphic = nullptr;
   TKesCharSetGraphic* charSetGraphic = nullptr;

@@ -7,6 +7,7 @@
 
 #include "game/KesRandom.h"
 #include "gfx/CobaltBoard.h"
+#include "gfx/CobaltTrig.h"
 
 namespace {
 
@@ -16,15 +17,6 @@ constexpr int kFrames = 41;
 constexpr int kBlocks = 80 * 60;
 constexpr int kBlocksPerFrame = 120;
 constexpr TRect kWhole{0, 0, kW, kH};
-
-const std::array<double, 256>& Sine() {
-  static const std::array<double, 256> table = [] {
-    std::array<double, 256> t{};
-    for (int k = 0; k < 256; ++k) t[k] = std::sin(k * std::numbers::pi / 128);
-    return t;
-  }();
-  return table;
-}
 
 // Rows [y0, y1] (inclusive) of `from` to the same rows of the screen, clipped.
 void CopyRows(TCobaltBoard& screen, const TCobaltBoard& from, int y0, int y1) {
@@ -246,7 +238,7 @@ void ApplyWave(TCobaltBoard& screen, const TKesWipeInput& in, int i) {
   const int a = in.showing ? 41 - i : i + 1;
   const TCobaltBoard& src = in.showing ? in.newScreen : in.oldScreen;
   for (int y = 0; y < kH; ++y) {
-    const int d = static_cast<int>(Sine()[(8 * y + 16 * a) % 256] * 2 * a);
+    const int d = static_cast<int>(cobalt::Sine256()[(8 * y + 16 * a) % 256] * 2 * a);
     const uint16_t* row = src.Row(y);
     uint16_t* out = screen.Row(y);
     for (int x = 0; x < kW; ++x) {

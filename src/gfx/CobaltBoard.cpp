@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "gfx/CobaltSheet.h"
+#include "gfx/CobaltTrig.h"
 
 void TCobaltBoard::Reallocate() {
   pixels_.assign(static_cast<size_t>(std::max(width_, 0)) * std::max(height_, 0), 0);
@@ -61,20 +62,6 @@ void TCobaltBoard::CopyBoard(int x, int y, const TRect& sourceRect, const TCobal
 // ---- Sheet blits
 
 namespace {
-
-struct TTrigTables {
-  double sine[256], cosine[256];
-  TTrigTables() {
-    for (int i = 0; i < 256; ++i) {
-      sine[i] = std::sin(i * std::numbers::pi / 128);
-      cosine[i] = std::cos(i * std::numbers::pi / 128);
-    }
-  }
-};
-const TTrigTables& Trig() {
-  static const TTrigTables tables;
-  return tables;
-}
 
 // One board pixel from one sheet index. The four combinations of transparency and translucency
 // are separate instantiations, so every inner loop below exists in four specialised forms.
@@ -190,7 +177,7 @@ void TCobaltBoard::RotateDraw(int x, int y, double zoom, int angle, int halfHeig
                               const TRect& sourceRect, TCobaltSheet& sheet) {
   if (!(zoom > 0) || !HasPixels(sheet) || !HasBitmap()) return;
   sheet.SyncBrightness(brightness_);
-  const double s = Trig().sine[angle & 255], c = Trig().cosine[angle & 255];
+  const double s = cobalt::Sine256()[angle & 255], c = cobalt::Cosine256()[angle & 255];
   const int W = sourceRect.Width(), H = sourceRect.Height();
   const double p0x = x - zoom * (halfWidth * c - halfHeight * s), p0y = y - zoom * (halfWidth * s + halfHeight * c);
   const double cornersX[4] = {p0x, p0x + zoom * W * c, p0x - zoom * H * s, p0x - zoom * H * s + zoom * W * c};
@@ -253,7 +240,7 @@ void TCobaltBoard::WaveDraw(int x, int y, double zoom, int phase, int period, in
       if (sy < 0 || sy >= sheet.Height()) continue;
       const int64_t step = static_cast<int64_t>(shClipped) * q * 256 / dhClipped / period;
       const int angle = static_cast<int>(((phase + step) % 256 + 256) % 256);
-      const int shift = TruncToInt(zoom * amplitude * Trig().sine[angle]);
+      const int shift = TruncToInt(zoom * amplitude * cobalt::Sine256()[angle]);
       const int start = x - hw + shift;
       const int j0 = std::max(0, -start), j1 = std::min(DW, width_ - start);
       const uint8_t* s = sheet.Row(sy);

@@ -14,6 +14,7 @@
 #include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
+#include "world/LGD_Screen.h"
 
 namespace kes {
 namespace {
@@ -53,6 +54,7 @@ void DrawSprite(TCobaltBoard& board, const TKesgMap& map, TKesChipSetGraphic& ch
   TCobaltColorControl& own = charSet.CharSetSheet(set).OwnColor();
   if (s.flashLevel != 0 || own.FlashLevel() != 0)
     own.SetFlash(s.flashRed, s.flashGreen, s.flashBlue, s.flashLevel, true);
+  if (const TKesgScreen* screen = Kes().screen) screen->ApplyScreenColor(charSet.CharSetSheet(set));
   charSet.SetTranslucency(s.transparency);
   repeated([&](int x, int y) {
     charSet.DrawCharacter(board, x, y, set, s.spriteIndex, s.facing, s.frame, s.bushDepth);
@@ -121,6 +123,11 @@ void DrawField(TCobaltBoard& board, const TKesgMap& map, const TFieldRenderers& 
       cell.upper = map.UpperTileAt(col + cx, row + cy);
       if (cell.upper >= 0) cell.upperAbove = (map.UpperFlags(cell.upper) & TKesgMap::AboveCharacters) != 0;
     }
+
+  if (const TKesgScreen* screen = Kes().screen) {
+    screen->ApplyScreenColor(r.chipSet.Sheet());
+    screen->ApplyScreenColor(r.panorama.Sheet);
+  }
 
   // Pass 1: the panorama where the lower tile lets it through, and the tiles below characters.
   for (int row = -1; row < kRows - 1; ++row)

@@ -8,6 +8,8 @@
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
 #include "world/LGD_Panorama.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 
 namespace {
@@ -141,11 +143,25 @@ bool TKesgMap::ScrollLeft(int32_t d) {
 }
 
 void TKesgMap::FollowScroll(bool horizontal, int32_t d) {
-  // The pictures and the screen effects (weather) are shifted by the same amount here once they
-  // exist.
   if (TKesgPanorama* panorama = Kes().panorama) {
     if (horizontal) panorama->ShiftX(d);
     else panorama->ShiftY(d);
+  }
+  // The requested amount, not the amount applied, as for the panorama.
+  TKesgScreen* screen = Kes().screen;
+  TKesgPicture* pictures = Kes().pictures;
+  if (horizontal && d >= 0) {
+    if (screen) screen->ScrollRight(d);
+    if (pictures) pictures->ScrollRight(d);
+  } else if (horizontal) {
+    if (screen) screen->ScrollLeft(-d);
+    if (pictures) pictures->ScrollLeft(-d);
+  } else if (d >= 0) {
+    if (screen) screen->ScrollDown(d);
+    if (pictures) pictures->ScrollDown(d);
+  } else {
+    if (screen) screen->ScrollUp(-d);
+    if (pictures) pictures->ScrollUp(-d);
   }
 }
 

@@ -18,6 +18,8 @@ constexpr uint32_t kHeaderSection = 100;
 void TKesgSaveData::Reset() {
   header_->Reset();
   system_->Reset();
+  screen_->Reset();
+  pictures_->Reset();
   party_->Reset();
   for (auto& vehicle : vehicles_) vehicle->Reset();
   timers_->Reset();

@@ -10,7 +10,9 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_Picture.h"
 #include "world/LGD_SaveHeader.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Scripter.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
@@ -22,11 +24,14 @@ class TKesgSaveData {
   static constexpr int kFirstSlot = 1;
   static constexpr int kLastSlot = 15;
 
-  // The objects are made in save-file order: header, system, hero, vehicles, timers (of the party
-  // information), teleport destinations, map, panorama, main interpreter, common events.
+  // The objects are made in save-file order: header, system, screen effects, pictures, hero,
+  // vehicles, timers (of the party information), teleport destinations, map, panorama, main
+  // interpreter, common events.
   TKesgSaveData()
       : header_(std::make_unique<TKesgSaveHeader>()),
         system_(std::make_unique<TKesgSystem>()),
+        screen_(std::make_unique<TKesgScreen>()),
+        pictures_(std::make_unique<TKesgPicture>()),
         party_(std::make_unique<TKesgParty>()),
         vehicles_{std::make_unique<TKesgShip>(TKesgShip::Boat), std::make_unique<TKesgShip>(TKesgShip::Ship),
                   std::make_unique<TKesgShip>(TKesgShip::Airship)},
@@ -51,6 +56,8 @@ class TKesgSaveData {
 
   TKesgSaveHeader& Header() { return *header_; }
   TKesgSystem& System() { return *system_; }
+  TKesgScreen& Screen() { return *screen_; }
+  TKesgPicture& Pictures() { return *pictures_; }
   TKesgMap& Map() { return *map_; }
   // The field's panorama.
   TKesgPanorama& Panorama() { return *panorama_; }
@@ -66,6 +73,8 @@ class TKesgSaveData {
  private:
   std::unique_ptr<TKesgSaveHeader> header_;
   std::unique_ptr<TKesgSystem> system_;
+  std::unique_ptr<TKesgScreen> screen_;
+  std::unique_ptr<TKesgPicture> pictures_;
   std::unique_ptr<TKesgParty> party_;
   std::array<std::unique_ptr<TKesgShip>, 3> vehicles_;
   std::unique_ptr<TKesgTimers> timers_;

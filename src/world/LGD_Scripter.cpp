@@ -235,10 +235,18 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11840:
     case 11930:
     case 11960: WorldCommand(line); break;
+    case 11030:
+    case 11040:
+    case 11050:
+    case 11070:
+    case 11110:
+    case 11120:
+    case 11130:
+    case 11210: ScreenCommand(line); break;
     // Codes whose commands have not landed yet do what a code without an entry does: nothing.
     // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Party, items and
-    // actors: 1008 1009 10310 10320 10330 10410-10500 10610-10640. Positions, screen, pictures and
-    // movies: 10810-10870 10910 10920 11010-11070 11110-11130 11210 11560. Scenes: 10710
+    // actors: 1008 1009 10310 10320 10330 10410-10500 10610-10640. Positions, the view and movies:
+    // 10810-10870 10910 10920 11010 11020 11060 11560. Scenes: 10710
     // 20710-20712 10720 20720 20721 10730 20730 20731 10740 11910 11950 12420 12510.
     default:
       // Codes without an entry, the closing lines of structures among them, do nothing.

@@ -147,6 +147,7 @@ class TKesgBaseScripter {
   bool Condition(const TKesgScriptData& frame, const TKesEventScriptLine& line) const;
   // System settings, hero visibility, character flashes, move routes, music and sounds.
   void WorldCommand(const TKesEventScriptLine& line);
+  void ScreenCommand(const TKesEventScriptLine& line);
   // Switch, variable and timer commands.
   void SwitchOperation(const TKesEventScriptLine& line);
   void VariableOperation(const TKesgScriptData& frame, const TKesEventScriptLine& line);

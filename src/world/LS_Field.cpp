@@ -16,7 +16,9 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_Picture.h"
 #include "world/LGD_Scripter.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Timer.h"
@@ -70,7 +72,8 @@ void TKesFieldScene::Update() {
   for (size_t i = 0; i < map.CharacterCount(); ++i) map.CharacterAt(i).Update();
   if (message) message->Update();
   if (TKesgTimers* timers = Kes().timers) timers->UpdateTimers();
-  // Screen effects and pictures take their turns here as they arrive.
+  if (TKesgScreen* screen = Kes().screen) screen->Update();
+  if (TKesgPicture* pictures = Kes().pictures) pictures->UpdateAll();
   if (TKesgScripter* interpreter = Kes().interpreter) interpreter->RunFrame();
   if (TKesgPanorama* panorama = Kes().panorama) panorama->Update();
   if (TeleportRequested) ExecuteTeleport();
@@ -106,10 +109,14 @@ void TKesFieldScene::Draw() {
     s.layer = TKesgCharacter::SameAsHero;
     sprites.push_back(s);
   }
+  TKesgScreen* screen = Kes().screen;
+  const int shakeX = screen ? screen->ShakeX : 0, shakeY = screen ? screen->ShakeY : 0;
   kes::DrawField(board, map, {*Kes().chipSetGraphic, *Kes().charSetGraphic, *Kes().panorama}, sprites,
-                 Kes().system->FrameCount);
-  if (flyingAirship) const_cast<TKesgShip*>(flyingAirship)->Draw(board);
-  // Weather, pictures and the map's battle animation draw here as they arrive.
+                 Kes().system->FrameCount, shakeX, shakeY);
+  if (flyingAirship) const_cast<TKesgShip*>(flyingAirship)->Draw(board, shakeX, shakeY);
+  if (screen) screen->DrawWeather(board);
+  if (TKesgPicture* pictures = Kes().pictures; pictures && screen) pictures->DrawAll(board, *screen);
+  if (screen) screen->DrawAnimation(board);
   if (TKesMessageWindow* message = Kes().messageWindow) message->Draw(board);
   if (const TKesgTimers* timers = Kes().timers) {
     const TKesMessageWindow* message = Kes().messageWindow;
@@ -142,9 +149,15 @@ void TKesFieldScene::ExecuteTeleport() {
   }
   while (TeleportRequested) {
     TeleportRequested = false;
-    // A new map will also stop the screen flash, erase the pictures and end the map animation
-    // once those exist.
+    const int32_t mapBefore = hero->MapId;
     hero->SetPosition(TeleportMapId, TeleportX, TeleportY);
+    if (hero->MapId != mapBefore) {
+      if (TKesgScreen* screen = Kes().screen) {
+        screen->ClearFlash();
+        screen->EndAnimation();
+      }
+      if (TKesgPicture* pictures = Kes().pictures) pictures->EraseAll();
+    }
     if (board.Brightness() == 0) hero->StandStill();
     switch (TeleportDirection) {
       case 1: hero->Direction = TKesgCharacter::Up; break;
