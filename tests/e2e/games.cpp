@@ -1,10 +1,12 @@
 // e2e-games NAME FOLDER: writes the game folder of an end-to-end case with the project's own data
 // writers. Each case names its recipe in case.cmake (set(GAME NAME)).
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "data/GameBuilder.h"
 #include "gfx/CobaltImage.h"
@@ -34,6 +36,56 @@ void Minimal(const std::filesystem::path& folder) {
   game.WriteTo(folder);
   WriteHeroSprites(folder);
   WriteIni(folder, true);
+}
+
+
+// A picture for the effects case: an eight-pointed star in two golds on index 0, drawn from its
+// own formula so the rotation and the wave have corners to show.
+void WriteStarPicture(const std::filesystem::path& folder) {
+  TCobaltBitmap star;
+  star.SetFormat(8, 48, 48);
+  star.palette[1] = {250, 220, 90, 0};
+  star.palette[2] = {180, 110, 30, 0};
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const double dx = x - 23.5, dy = y - 23.5;
+      const double r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+      const double edge = 12 + 10 * std::pow(std::abs(std::cos(2 * a)), 3);
+      star.Row(y)[x] = r > edge ? 0 : r > edge - 3 ? 2 : 1;
+    }
+  std::filesystem::create_directories(folder / "Picture");
+  cobalt_image::WriteFileBytes((folder / "Picture" / "Star.png").string(), cobalt_image::WritePng(star));
+}
+
+// An animation sheet of five 96-pixel cells, a ring growing from cell to cell.
+void WriteRingSheet(const std::filesystem::path& folder) {
+  TCobaltBitmap sheet;
+  sheet.SetFormat(8, 480, 96);
+  sheet.palette[1] = {255, 255, 255, 0};
+  sheet.palette[2] = {120, 200, 255, 0};
+  for (int cell = 0; cell < 5; ++cell)
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 96; ++x) {
+        const double r = std::hypot(x - 47.5, y - 47.5), radius = 8 + 9 * cell;
+        const double d = std::abs(r - radius);
+        sheet.Row(y)[96 * cell + x] = d < 2 ? 1 : d < 4 ? 2 : 0;
+      }
+  std::filesystem::create_directories(folder / "Battle");
+  cobalt_image::WriteFileBytes((folder / "Battle" / "Ring.png").string(), cobalt_image::WritePng(sheet));
+}
+
+// The most frequent plain lower tile of the map (the grass of the village) and another one in use.
+std::pair<int32_t, int32_t> TwoLowerTiles(const TKesMap& map) {
+  std::map<int32_t, int> counts;
+  for (int32_t y = 0; y < map.Height; ++y)
+    for (int32_t x = 0; x < map.Width; ++x)
+      if (const int32_t v = map.Lower.Tile(x, y); v >= 5000 && v < 5144) ++counts[v - 5000];
+  int32_t most = -1, other = -1;
+  for (const auto& [tile, n] : counts)
+    if (most < 0 || n > counts[most]) most = tile;
+  for (const auto& [tile, n] : counts)
+    if (tile != most && (other < 0 || n > counts[other])) other = tile;
+  return {most, other};
 }
 
 const std::map<std::string, std::function<void(const std::filesystem::path&)>> kRecipes = {
@@ -110,6 +162,47 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        TScriptBuilder(opening.Script).CallCommonEvent(1);
        game.WriteTo(folder);
        demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
+    // The demo village as scripts dress it: an evening tint coming on over a second, strong rain, a
+    // turning star and a waving one (picture 2 moves with the map), the grass turned into another
+    // tile, and a ring animation on the hero, then a flash and a shake.
+    {"demo-effects", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       TKesAnimationItem& ring = game.Database().Animations.GetOrCreate(1);
+       ring.Name = "Ring";
+       ring.GraphicName = "Ring";
+       ring.Position = 1;
+       ring.Frames.SetCount(5);
+       for (int f = 0; f < 5; ++f) {
+         TKesAnimationCellItem& cell = ring.Frames[f].Cells.Append();
+         cell.Cell = f;
+         cell.Transparency = 10 * f;
+       }
+       TKesAnimationTimingItem& timing = ring.Timings.Append();
+       timing.Frame = 2, timing.FlashScope = 2, timing.FlashStrength = 20;
+       timing.FlashRed = 31, timing.FlashGreen = 31, timing.FlashBlue = 0;
+       timing.Sound.Name = "(OFF)";
+       const auto [grass, other] = TwoLowerTiles(game.Map(1));
+       TKesEventItem& director = game.AddEvent(game.Map(1), 1, 3, "Director");
+       director.Pages[0].Trigger = 3;
+       TScriptBuilder(director.Pages[0].Script)
+           .Line(11030, {}, {70, 60, 120, 80, 10, 0})
+           .Line(11070, {}, {1, 2})
+           .Line(11110, "Star", {1, 0, 70, 60, 0, 100, 0, 1, 100, 100, 100, 100, 1, 5})
+           .Line(11110, "Star", {2, 0, 250, 70, 1, 150, 20, 1, 100, 100, 100, 100, 2, 6})
+           .Line(11750, {}, {0, grass, other})
+           .Wait(20)
+           .Line(11210, {}, {1, 10001, 1, 0})
+           .Line(11040, {}, {31, 0, 0, 31, 10, 0, 0})
+           .Line(11050, {}, {6, 6, 10, 1})
+           .Variable(1, TScriptBuilder::Set, 1)
+           .EraseEvent();
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteStarPicture(folder);
+       WriteRingSheet(folder);
        WriteIni(folder, true);
      }},
     // Everything but the party's start position.
