@@ -47,6 +47,12 @@ class TAutomatedHost : public platform::Host {
   platform::DestRect Destination() const override { return host_.Destination(); }
   void Present(const uint16_t* pixels, int pitchBytes, int w, int h) override { host_.Present(pixels, pitchBytes, w, h); }
   void SetTitle(const std::string& title) override { host_.SetTitle(title); }
+  std::unique_ptr<platform::MovieDecoder> OpenMovie(std::vector<uint8_t> bytes) override {
+    return host_.OpenMovie(std::move(bytes));
+  }
+  void PresentMovieFrame(const uint16_t* pixels, int pitchBytes, int w, int h, platform::DestRect where) override {
+    host_.PresentMovieFrame(pixels, pitchBytes, w, h, where);
+  }
   void OnWaitEnter(const uint16_t* pixels, int pitchBytes, int w, int h) override;
   bool OnWaitReturn() override;
   std::unique_ptr<platform::AudioServices> OpenAudioServices(const platform::AudioServiceOptions& options) override {

@@ -17,6 +17,7 @@
 #include "data/CodePage.h"
 #include "app/IniFile.h"
 #include "audio/AudioEngine.h"
+#include "audio/MovieSound.h"
 #include "audio/Harmony.h"
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
@@ -92,6 +93,8 @@ void TFormKesGameMain::StartAudio() {
     audioServices_ = host_.OpenAudioServices(audioOptions);
     audioEngine_ = std::make_unique<audio::AudioEngine>(*audioServices_, host_,
                                                          host_.OpenAudioDevice(audio::AudioEngine::kSampleRate));
+    movieSound_ = std::make_unique<audio::TMovieSound>(audioEngine_->Mixer());
+    if (draw_) draw_->MovieSound = movieSound_.get();
     HarmonyCreate(*audioEngine_);
     HarmonyInitMidi();
     HarmonyInitWave();
@@ -102,6 +105,8 @@ void TFormKesGameMain::StartAudio() {
 
 void TFormKesGameMain::FreeAudio() {
   HarmonyFree();
+  if (draw_) draw_->MovieSound = nullptr;
+  movieSound_.reset();
   audioEngine_.reset();
   audioServices_.reset();
 }

@@ -23,6 +23,7 @@ class TKesCharSetGraphic;
 class TKesWindowHost;
 namespace audio {
 class AudioEngine;
+class TMovieSound;
 }
 namespace platform {
 class AudioServices;
@@ -61,6 +62,7 @@ class TFormKesGameMain {
   std::unique_ptr<TCobaltDraw> draw_;
   std::unique_ptr<platform::AudioServices> audioServices_;
   std::unique_ptr<audio::AudioEngine> audioEngine_;
+  std::unique_ptr<audio::TMovieSound> movieSound_;
   std::unique_ptr<TMultiInput> input_;
   std::unique_ptr<TKesMapTree> mapTree_;
   std::unique_ptr<TKesMap> map_;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "gfx/CobaltBoard.h"
 #include "platform/Host.h"
@@ -25,6 +26,24 @@ class ECobaltDrawReset : public std::runtime_error {
   ECobaltDrawReset() : std::runtime_error("Reset") {}
 };
 
+// The movie service cannot build its graph for a file (missing, or not a movie it can play).
+class EDirectShowError : public std::runtime_error {
+ public:
+  explicit EDirectShowError(const std::string& name) : std::runtime_error("DirectShow Error\r(" + name + ")") {}
+};
+
+// Where a movie's sound goes. The runtime routes it into its mixer, which keeps the audio device
+// while the wave player is freed around the movie; without one, movies play silent.
+class TCobaltMovieSound {
+ public:
+  virtual ~TCobaltMovieSound() = default;
+  virtual int SampleRate() const = 0;
+  // Plays `stereo` (interleaved 16-bit at SampleRate) once from its start.
+  virtual void Start(std::vector<int16_t> stereo) = 0;
+  virtual void Pause(bool paused) = 0;
+  virtual void Stop() = 0;
+};
+
 class TCobaltDraw {
  public:
   explicit TCobaltDraw(platform::Host& host);
@@ -38,6 +57,7 @@ class TCobaltDraw {
   bool ScreenZoom() const { return screenZoom_; }
   void SetScreenZoom(bool on);
   bool UseMovie = true;
+  TCobaltMovieSound* MovieSound = nullptr;
   std::function<void()> OnMain;
 
   // Applies the screen mode; call once after the properties are set.
@@ -53,6 +73,10 @@ class TCobaltDraw {
   void PumpMessages();
   [[noreturn]] void RequestReset();
   void ToggleScreenMode();
+  // Plays a movie file into the rectangle (game coordinates) over the game area and returns when it
+  // has ended; nothing without UseMovie. Raises EDirectShowError for a file it cannot play.
+  void PlayMovie(const std::string& file, int left, int top, int width, int height);
+  bool MoviePlaying() const { return moviePlaying_; }
   int FramesPerSecond() const { return framesPerSecond_; }
   // Frame slots completed: Waits that have returned.
   long SlotsRun() const { return slotsRun_; }
@@ -71,6 +95,9 @@ class TCobaltDraw {
 
  private:
   void OnHotKey(platform::HotKey key);
+  // Pumps messages until `due` (movie time, pauses excluded) has passed. While the application is
+  // inactive the movie and its sound stand still.
+  void WaitForMovieTime(double due);
 
   platform::Host& host_;
   TCobaltBoard board_;
@@ -88,4 +115,6 @@ class TCobaltDraw {
   int presentCount_ = 0;
   long presentSecond_ = 0;
   long slotsRun_ = 0;
+  bool moviePlaying_ = false;
+  double movieStart_ = 0;  // host time of movie time 0, moved on by every pause
 };

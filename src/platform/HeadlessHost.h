@@ -36,12 +36,15 @@ class HeadlessHost : public HostBase {
   DestRect Destination() const override { return destination_; }
   void Present(const uint16_t*, int, int, int) override { ++presents_; }
   void SetTitle(const std::string& title) override { title_ = title; }
+  // Movies are decoded to the end but shown to nobody.
+  void PresentMovieFrame(const uint16_t*, int, int, int, DestRect) override { ++movieFrames_; }
   void ShowMessageBox(const std::string& title, const std::string& text) override;
   // Nobody listens: MIDI keeps its exact timing and loops but is not synthesised.
   std::unique_ptr<AudioServices> OpenAudioServices(const AudioServiceOptions& options) override;
   std::unique_ptr<AudioDevice> OpenAudioDevice(int) override { return nullptr; }
 
   long Presents() const { return presents_; }
+  long MovieFrames() const { return movieFrames_; }
   bool FullScreen() const { return fullScreen_; }
   bool Zoom() const { return zoom_; }
   const std::string& Title() const { return title_; }
@@ -50,6 +53,7 @@ class HeadlessHost : public HostBase {
   base::VirtualClock clock_;
   TimerId samplerTimer_ = 0;
   long presents_ = 0;
+  long movieFrames_ = 0;
   bool fullScreen_ = false;
   bool zoom_ = false;
   DestRect destination_;

@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/AudioDevice.h"
 #include "platform/AudioServices.h"
 #include "platform/GlyphRasterizer.h"
+#include "platform/MovieDecoder.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
@@ -119,6 +121,12 @@ class Host {
   // is null where the host has none (headless, or a machine without sound).
   virtual std::unique_ptr<AudioServices> OpenAudioServices(const AudioServiceOptions& options) = 0;
   virtual std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate) = 0;
+
+  // ---- Movies. A decoder for the bytes of a movie file (throws MovieError), and one movie frame of
+  // w x h 5-6-5 pixels shown at `where` (host pixels, clipped to the game area) over the board
+  // presented last. The board is left as it is: the next Present shows the game again.
+  virtual std::unique_ptr<MovieDecoder> OpenMovie(std::vector<uint8_t> bytes) = 0;
+  virtual void PresentMovieFrame(const uint16_t* pixels, int pitchBytes, int w, int h, DestRect where) = 0;
 
   // ---- Text: the glyph rasteriser (the 12-pixel bitmap fonts) and the code page of game text.
   virtual std::unique_ptr<GlyphRasterizer> OpenGlyphRasterizer() = 0;

@@ -6,6 +6,10 @@ std::unique_ptr<AudioServices> HostBase::OpenAudioServices(const AudioServiceOpt
   return CreateAudioServices(options);
 }
 
+std::unique_ptr<MovieDecoder> HostBase::OpenMovie(std::vector<uint8_t> bytes) {
+  return OpenFfmpegMovie(std::move(bytes));
+}
+
 std::unique_ptr<GlyphRasterizer> HostBase::OpenGlyphRasterizer() { return CreateGlyphRasterizer(); }
 
 std::unique_ptr<TextCodec> HostBase::OpenTextCodec(const std::string& codePage) { return CreateTextCodec(codePage); }

@@ -113,6 +113,7 @@ class SdlHost : public HostBase {
     sampler_.reset();
     ownTimers_.clear();
     if (controller_) SDL_GameControllerClose(controller_);
+    if (movie_) SDL_DestroyTexture(movie_);
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -257,6 +258,29 @@ class SdlHost : public HostBase {
     SDL_RenderPresent(renderer_);
   }
 
+  void PresentMovieFrame(const uint16_t* pixels, int pitchBytes, int w, int h, DestRect where) override {
+    if (w <= 0 || h <= 0) return;
+    if (!movie_ || movieW_ != w || movieH_ != h) {
+      if (movie_) SDL_DestroyTexture(movie_);
+      movie_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, w, h);
+      movieW_ = w;
+      movieH_ = h;
+      if (!movie_) return;
+    }
+    SDL_UpdateTexture(movie_, nullptr, pixels, pitchBytes);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    // The board texture still holds the picture presented last; the movie lies over it, inside the
+    // game area only.
+    const SDL_Rect area{destination_.x, destination_.y, destination_.w, destination_.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &area);
+    SDL_RenderSetClipRect(renderer_, &area);
+    const SDL_Rect dst{where.x, where.y, where.w, where.h};
+    SDL_RenderCopy(renderer_, movie_, nullptr, &dst);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
   void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
 
   std::unique_ptr<AudioDevice> OpenAudioDevice(int sampleRate) override { return OpenSdlAudioDevice(sampleRate); }
@@ -337,6 +361,8 @@ class SdlHost : public HostBase {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* movie_ = nullptr;
+  int movieW_ = 0, movieH_ = 0;
   SDL_GameController* controller_ = nullptr;
   std::atomic<bool> keys_[kHostKeyCount] = {};
   std::atomic<bool> mouseLeft_{false}, mouseRight_{false}, active_{true}, joyPresent_{false};

@@ -148,6 +148,8 @@ class TKesgBaseScripter {
   // System settings, hero visibility, character flashes, move routes, music and sounds.
   void WorldCommand(const TKesEventScriptLine& line);
   void ScreenCommand(const TKesEventScriptLine& line);
+  // Plays a movie over the game area (code 11560).
+  void PlayMovie(const TKesEventScriptLine& line);
   // Switch, variable and timer commands.
   void SwitchOperation(const TKesEventScriptLine& line);
   void VariableOperation(const TKesgScriptData& frame, const TKesEventScriptLine& line);

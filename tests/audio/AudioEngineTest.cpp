@@ -58,6 +58,8 @@ class HandHost : public platform::Host {
   std::unique_ptr<platform::AudioServices> OpenAudioServices(const platform::AudioServiceOptions&) override {
     return nullptr;
   }
+  std::unique_ptr<platform::MovieDecoder> OpenMovie(std::vector<uint8_t>) override { return nullptr; }
+  void PresentMovieFrame(const uint16_t*, int, int, int, platform::DestRect) override {}
   std::unique_ptr<platform::GlyphRasterizer> OpenGlyphRasterizer() override { return nullptr; }
   std::unique_ptr<platform::TextCodec> OpenTextCodec(const std::string&) override { return nullptr; }
 };
