@@ -161,11 +161,15 @@ TEST_F(Places, AParallelScriptsTeleportWaitsForTheEndOfTheFieldFrame) {
 }
 
 TEST_F(Places, APositionMemorizedOnOneMapIsReturnedToFromAnother) {
+  // Back in the town the event starts again; variable 5 keeps it from going round.
   S(Event(town, 1, 1, 3))
+      .IfVariable(5, S::Equal, 0)
+      .Variable(5, S::Set, 1)
       .Line(10820, {}, {11, 12, 13})
       .Line(10810, {}, {2, 20, 21, 0})
       .Line(10830, {}, {11, 12, 13, 2})
-      .Line(10820, {}, {1, 2, 3});
+      .Line(10820, {}, {1, 2, 3})
+      .EndIf();
   Enter(6, 7);
   hero.Direction = C::Down;
   Frames();
