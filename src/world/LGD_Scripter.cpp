@@ -244,10 +244,21 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11130:
     case 11210: ScreenCommand(line); break;
     case 11560: PlayMovie(line); break;
+    case 10810:
+    case 10820:
+    case 10830:
+    case 10840:
+    case 10850:
+    case 10860:
+    case 10870:
+    case 10910:
+    case 10920:
+    case 11010:
+    case 11020:
+    case 11060: PlaceCommand(line); break;
     // Codes whose commands have not landed yet do what a code without an entry does: nothing.
     // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Party, items and
-    // actors: 1008 1009 10310 10320 10330 10410-10500 10610-10640. Positions and the view:
-    // 10810-10870 10910 10920 11010 11020 11060. Scenes: 10710
+    // actors: 1008 1009 10310 10320 10330 10410-10500 10610-10640. Scenes: 10710
     // 20710-20712 10720 20720 20721 10730 20730 20731 10740 11910 11950 12420 12510.
     default:
       // Codes without an entry, the closing lines of structures among them, do nothing.

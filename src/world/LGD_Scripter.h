@@ -150,6 +150,10 @@ class TKesgBaseScripter {
   void ScreenCommand(const TKesEventScriptLine& line);
   // Plays a movie over the game area (code 11560).
   void PlayMovie(const TKesEventScriptLine& line);
+  // Teleports, positions, cell queries, erasing and showing the screen, and the view's pan.
+  void PlaceCommand(const TKesEventScriptLine& line);
+  // A map event by a script's id (10005: the top frame's event); raises the missing-event message.
+  TKesgCharacter& EventById(int32_t id) const;
   // Switch, variable and timer commands.
   void SwitchOperation(const TKesEventScriptLine& line);
   void VariableOperation(const TKesgScriptData& frame, const TKesEventScriptLine& line);

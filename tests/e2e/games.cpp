@@ -148,6 +148,27 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        demo_game::WritePictures(folder);
        WriteIni(folder, true);
      }},
+    // The demo with the showcase as map 2 and an opening script in the village that erases the
+    // screen in blinds, teleports the party to the showcase facing left, memorizes the place in
+    // variables 2-4 and shows the screen again by the teleport-show transition, made a vertical
+    // split.
+    {"demo-teleport", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       demo_game::AddShowcase(game, 2);
+       TScriptBuilder(game.AddEvent(game.Map(1), 1, 3, "Portal").Pages[0].Script)
+           .Wait(5)
+           .Line(11010, {}, {4})
+           .Line(10810, {}, {2, 11, 7, 4})
+           .Line(10820, {}, {2, 3, 4})
+           .Line(10690, {}, {1, 13})
+           .Line(11020, {}, {-1})
+           .Variable(1, TScriptBuilder::Set, 1);
+       game.Map(1).Events[game.Map(1).Events.Count() - 1].Pages[0].Trigger = 3;
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
     // A game whose opening script calls a common event that calls itself without end.
     {"endless-call", [](const std::filesystem::path& folder) {
        TGameBuilder game;
