@@ -153,6 +153,7 @@ void TFormKesGameMain::FormShow() {
   if (!options_.viewMap) Kes().hero = &saveData_->Party();
   Kes().commonEvents = &saveData_->CommonEvents();
   Kes().timers = &saveData_->Timers();
+  Kes().partyInfo = &saveData_->PartyInfo();
   Kes().screen = &saveData_->Screen();
   Kes().pictures = &saveData_->Pictures();
   windowHost_ = std::make_unique<TKesGameWindowHost>();
@@ -219,6 +220,7 @@ void TFormKesGameMain::FormDestroy() {
   Kes().startBattle = nullptr;
   Kes().commonEvents = nullptr;
   Kes().timers = nullptr;
+  Kes().partyInfo = nullptr;
   windowHost_.reset();
   Kes().windowHost = nullptr;
   chipSetGraphic_.reset();

@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "data/GameText.h"
 #include "game/KesRuntime.h"
+#include "party/LGD_PartyInfo.h"
 #include "world/KesMessageWindow.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_System.h"
@@ -44,6 +45,14 @@ std::string StateDumpJson(const TDumpContext& context) {
       message.push_back(DumpText(line));
     }
   dump["message"] = std::move(message);
+  if (const TKesgPartyInfo* party = Kes().partyInfo) {
+    dump["party"] = party->Members();
+    dump["gold"] = party->Gold();
+    auto items = nlohmann::ordered_json::object();
+    for (const TKesgPartyInfo::TInventoryEntry& entry : party->Inventory())
+      items[std::to_string(entry.id)] = entry.count;
+    dump["items"] = std::move(items);
+  }
   return dump.dump() + "\n";
 }
 

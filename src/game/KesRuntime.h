@@ -25,6 +25,7 @@ class TKesWindowHost;
 class TKesgPanorama;
 class TKesgCommonEvent;
 class TKesgTimers;
+class TKesgPartyInfo;
 class TKesgScreen;
 class TKesgPicture;
 class TKesScene;
@@ -76,6 +77,8 @@ struct TKesRuntime {
   TKesgPanorama* panorama = nullptr;  // the field's
   TKesgCommonEvent* commonEvents = nullptr;
   TKesgTimers* timers = nullptr;
+  // The party's members, inventory, gold and counters; null until the game state exists.
+  TKesgPartyInfo* partyInfo = nullptr;
   // The screen effects and the pictures scripts lay over the map; null until the game state exists.
   TKesgScreen* screen = nullptr;
   TKesgPicture* pictures = nullptr;

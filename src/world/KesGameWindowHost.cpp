@@ -2,6 +2,7 @@
 
 #include "data/LD_Database.h"
 #include "game/KesRuntime.h"
+#include "party/LGD_PartyInfo.h"
 #include "input/MultiInput.h"
 #include "world/LGD_System.h"
 
@@ -43,10 +44,7 @@ bool TKesGameWindowHost::TranslucentWindowLayout() {
   return db && db->Battle.TranslucentWindows;
 }
 
-int TKesGameWindowHost::PartyGold() {
-  // The party's inventory is not part of the game state yet, so there is no gold to show.
-  return 0;
-}
+int TKesGameWindowHost::PartyGold() { return Kes().partyInfo ? Kes().partyInfo->Gold() : 0; }
 
 std::string TKesGameWindowHost::CurrencyWord() {
   const TKesDatabase* db = Kes().database;

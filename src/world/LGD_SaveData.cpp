@@ -22,6 +22,7 @@ void TKesgSaveData::Reset() {
   pictures_->Reset();
   party_->Reset();
   for (auto& vehicle : vehicles_) vehicle->Reset();
+  partyInfo_->Reset();
   timers_->Reset();
   teleport_->Reset();
   map_->Reset();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "party/LGD_PartyInfo.h"
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
@@ -25,7 +26,7 @@ class TKesgSaveData {
   static constexpr int kLastSlot = 15;
 
   // The objects are made in save-file order: header, system, screen effects, pictures, hero,
-  // vehicles, timers (of the party information), teleport destinations, map, panorama, main
+  // vehicles, the party information and its timers, teleport destinations, map, panorama, main
   // interpreter, common events.
   TKesgSaveData()
       : header_(std::make_unique<TKesgSaveHeader>()),
@@ -35,6 +36,7 @@ class TKesgSaveData {
         party_(std::make_unique<TKesgParty>()),
         vehicles_{std::make_unique<TKesgShip>(TKesgShip::Boat), std::make_unique<TKesgShip>(TKesgShip::Ship),
                   std::make_unique<TKesgShip>(TKesgShip::Airship)},
+        partyInfo_(std::make_unique<TKesgPartyInfo>()),
         timers_(std::make_unique<TKesgTimers>()),
         teleport_(std::make_unique<TKesgTeleport>()),
         map_(std::make_unique<TKesgMap>()),
@@ -69,6 +71,7 @@ class TKesgSaveData {
   // The map's main interpreter.
   TKesgScripter& Interpreter() { return *interpreter_; }
   TKesgTimers& Timers() { return *timers_; }
+  TKesgPartyInfo& PartyInfo() { return *partyInfo_; }
 
  private:
   std::unique_ptr<TKesgSaveHeader> header_;
@@ -77,6 +80,7 @@ class TKesgSaveData {
   std::unique_ptr<TKesgPicture> pictures_;
   std::unique_ptr<TKesgParty> party_;
   std::array<std::unique_ptr<TKesgShip>, 3> vehicles_;
+  std::unique_ptr<TKesgPartyInfo> partyInfo_;
   std::unique_ptr<TKesgTimers> timers_;
   std::unique_ptr<TKesgTeleport> teleport_;
   std::unique_ptr<TKesgMap> map_;

@@ -190,6 +190,8 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 10210: SwitchOperation(line); break;
     case 10220: VariableOperation(frame, line); break;
     case 10230: TimerOperation(line); break;
+    case 10310: ChangeGold(line); break;
+    case 10320: ChangeItems(line); break;
     case kComment:
       while (static_cast<size_t>(frame.Index) < frame.Commands.Count() &&
              frame.Commands.Line(frame.Index).Code == kCommentContinuation)
@@ -258,7 +260,7 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11060: PlaceCommand(line); break;
     // Codes whose commands have not landed yet do what a code without an entry does: nothing.
     // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Party, items and
-    // actors: 1008 1009 10310 10320 10330 10410-10500 10610-10640. Scenes: 10710
+    // actors: 1008 1009 10330 10410-10500 10610-10640. Scenes: 10710
     // 20710-20712 10720 20720 20721 10730 20730 20731 10740 11910 11950 12420 12510.
     default:
       // Codes without an entry, the closing lines of structures among them, do nothing.

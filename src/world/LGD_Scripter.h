@@ -158,6 +158,9 @@ class TKesgBaseScripter {
   void SwitchOperation(const TKesEventScriptLine& line);
   void VariableOperation(const TKesgScriptData& frame, const TKesEventScriptLine& line);
   void TimerOperation(const TKesEventScriptLine& line);
+  // Gold and the inventory.
+  void ChangeGold(const TKesEventScriptLine& line);
+  void ChangeItems(const TKesEventScriptLine& line);
   // The operand of a variable operation, drawn anew for every target variable.
   static int32_t VariableOperand(const TKesgScriptData& frame, const TKesEventScriptLine& line);
   // The frame's outcome of the structure opened at `indent`, grown on demand.

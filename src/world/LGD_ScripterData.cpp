@@ -10,6 +10,7 @@
 #include "data/DataError.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
+#include "party/LGD_PartyInfo.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -103,10 +104,17 @@ int32_t CharacterValue(const TKesgScriptData& frame, int32_t id, int32_t what) {
 int32_t TimerSeconds(int which) { return Kes().timers ? Kes().timers->TimerSeconds(which) : 0; }
 
 int32_t OtherValue(int32_t what) {
+  const TKesgPartyInfo* party = Kes().partyInfo;
   switch (what) {
+    case 0: return party ? party->Gold() : 0;
     case 1: return TimerSeconds(0);
+    case 2: return party ? party->MemberCount() : 0;
     case 3: return Kes().system ? Kes().system->SaveCount : 0;
     case 8: return HarmonyMusicPosition();
+    case 4: return party ? party->BattleCount : 0;
+    case 5: return party ? party->VictoryCount : 0;
+    case 6: return party ? party->DefeatCount : 0;
+    case 7: return party ? party->EscapeCount : 0;
     case 9: return TimerSeconds(1);
     default: return 0;
   }
@@ -143,8 +151,8 @@ void TKesgBaseScripter::SwitchOperation(const TKesEventScriptLine& line) {
   RefreshMapEvents();
 }
 
-// Operands that read the party, its actors or a battle's enemies (kinds 4, 5 and 8; gold, party
-// size and the battle counters of kind 7) read 0 until those exist.
+// Operands that read items, actors or a battle's enemies (kinds 4, 5 and 8) read 0 until those
+// exist.
 int32_t TKesgBaseScripter::VariableOperand(const TKesgScriptData& frame, const TKesEventScriptLine& line) {
   const int32_t value = line.Arg(5);
   const TKesgSystem* system = Kes().system;
@@ -169,6 +177,23 @@ void TKesgBaseScripter::VariableOperation(const TKesgScriptData& frame, const TK
       const int32_t operand = VariableOperand(frame, line);
       system->SetVariable(i, Apply(line.Arg(3), system->GetVariable(i), operand));
     }
+  }
+  RefreshMapEvents();
+}
+
+void TKesgBaseScripter::ChangeGold(const TKesEventScriptLine& line) {
+  TKesgPartyInfo* party = Kes().partyInfo;
+  if (!party) return;
+  const int32_t amount = Operand(line.Arg(1), line.Arg(2));
+  if (line.Arg(0) == 0) party->GainGold(amount);
+  else if (line.Arg(0) == 1) party->LoseGold(amount);
+}
+
+void TKesgBaseScripter::ChangeItems(const TKesEventScriptLine& line) {
+  if (TKesgPartyInfo* party = Kes().partyInfo) {
+    const int32_t item = Operand(line.Arg(1), line.Arg(2)), count = Operand(line.Arg(3), line.Arg(4));
+    if (line.Arg(0) == 0) party->AddItems(item, count);
+    else if (line.Arg(0) == 1) party->RemoveItems(item, count);
   }
   RefreshMapEvents();
 }

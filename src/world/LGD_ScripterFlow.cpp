@@ -8,6 +8,7 @@
 #include "data/LD_Database.h"
 #include "data/LD_Event.h"
 #include "game/KesRuntime.h"
+#include "party/LGD_PartyInfo.h"
 #include "input/MultiInput.h"
 #include "world/KesMessageWindow.h"
 #include "world/LGD_Event.h"
@@ -351,7 +352,11 @@ bool TKesgBaseScripter::Condition(const TKesgScriptData& frame, const TKesEventS
     }
     case 8: return frame.StartedByKey;
     case 9: return HarmonyHasMusicLooped();
-    // Gold (3), items (4) and actors (5) read false until the party exists.
+    case 3: {
+      const int32_t gold = Kes().partyInfo ? Kes().partyInfo->Gold() : 0;
+      return line.Arg(2) == 0 ? gold >= line.Arg(1) : gold <= line.Arg(1);
+    }
+    // Items (4) and actors (5) read false until the actors exist.
     default: return false;
   }
 }

@@ -15,6 +15,7 @@
 #include "input/MultiInput.h"
 #include "support/InputFrame.h"
 #include "support/TestHost.h"
+#include "party/LGD_PartyInfo.h"
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -310,6 +311,48 @@ TEST_F(Flow, CallsOfWhatIsNotThereRaise) {
   S(Event(3)).CallCommonEvent(4);
   Live();
   EXPECT_THROW(Frames(1), EKesMissingData);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Flow, ScriptsChangeGoldAndItemsAndReadThemBack) {
+  TKesgPartyInfo party;
+  Kes().partyInfo = &party;
+  party.AddMember(1);
+  party.AddMember(2);
+  party.CountVictory();
+  system.SetVariable(9, 30);
+  S(Event(3))
+      .Line(10310, {}, {0, 0, 500})  // gain 500
+      .Line(10310, {}, {1, 1, 9})    // lose variable 9's 30
+      .Line(10320, {}, {0, 0, 4, 0, 120})
+      .Line(10320, {}, {1, 0, 4, 1, 9})
+      .Line(10320, {}, {0, 0, 6, 2, 5})  // a count of operand kind 2 adds nothing
+      .Line(10220, {}, {0, 1, 1, 0, 7, 0})
+      .Line(10220, {}, {0, 2, 2, 0, 7, 2})
+      .Line(10220, {}, {0, 3, 3, 0, 7, 5})
+      .Line(12010, {}, {3, 470, 0})
+      .Indent(1)
+      .Variable(4, S::Set, 1)
+      .EndIf()
+      .Line(12010, {}, {3, 469, 1})
+      .Indent(1)
+      .Variable(5, S::Set, 1)
+      .EndIf()
+      .EraseEvent();
+  Live();
+  Frame();
+  EXPECT_EQ(party.Gold(), 470);
+  EXPECT_EQ(party.ItemCount(4), 69) << "99 at most, then 30 off";
+  EXPECT_EQ(party.ItemCount(6), 0);
+  EXPECT_EQ(Var(1), 470);
+  EXPECT_EQ(Var(2), 2) << "party size";
+  EXPECT_EQ(Var(3), 1) << "victories";
+  EXPECT_EQ(Var(4), 1) << "gold at least 470";
+  EXPECT_EQ(Var(5), 0) << "gold not at most 469";
+  Kes().partyInfo = nullptr;
 }
 
 }  // namespace

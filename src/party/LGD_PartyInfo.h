@@ -1,0 +1,78 @@
+#pragma once
+// TKesgPartyInfo: the party's membership, the shared inventory, the gold and the party's counters.
+// Menus, shops, battles, the map and scripts read and change them; the save file keeps them.
+
+#include <cstdint>
+#include <vector>
+
+class TKesgPartyInfo {
+ public:
+  static constexpr int kMaxMembers = 4;
+  static constexpr int32_t kMaxItemCount = 99;
+  static constexpr int32_t kMaxGold = 999999;
+
+  struct TInventoryEntry {
+    int32_t id = 0;
+    int32_t count = 0;
+    // Uses already spent of the top copy of a multi-use item.
+    int32_t uses = 0;
+  };
+
+  // The database's starting party (at most four, ids past the actor list skipped), nothing owned,
+  // no gold, every counter 0.
+  void Reset();
+
+  // ---- Members, in order; position 0 leads.
+  int MemberCount() const { return static_cast<int>(members_.size()); }
+  // 0 outside the party.
+  int32_t MemberIdAt(int index) const;
+  bool HasMember(int32_t actorId) const;
+  // Refused when the party is full or holds the actor already.
+  bool AddMember(int32_t actorId);
+  // The members behind it move up; false when the actor is not in the party.
+  bool RemoveMember(int32_t actorId);
+  const std::vector<int32_t>& Members() const { return members_; }
+
+  // ---- Inventory, ascending by item id.
+  int InventorySize() const { return static_cast<int>(items_.size()); }
+  // By inventory position; 0 outside the list.
+  int32_t ItemIdAt(int index) const;
+  int32_t ItemCountAt(int index) const;
+  // The number owned (0 when none).
+  int32_t ItemCount(int32_t itemId) const;
+  // Nothing for id 0 or n <= 0; counts stop at 99. The spent uses start over.
+  void AddItems(int32_t itemId, int32_t n);
+  // Nothing for n <= 0 or an item not owned; an entry that reaches 0 goes. The spent uses start over.
+  void RemoveItems(int32_t itemId, int32_t n);
+  // Spends one use; the last use of a copy takes the copy. Items of no uses and items that invoke a
+  // skill are never used up.
+  void UseItemOnce(int32_t itemId);
+  const std::vector<TInventoryEntry>& Inventory() const { return items_; }
+
+  // ---- Gold, 0 to 999999.
+  int32_t Gold() const { return gold_; }
+  void GainGold(int32_t n);
+  void LoseGold(int32_t n);
+
+  // ---- Counters.
+  void CountBattle() { ++BattleCount; }
+  void CountVictory() { ++VictoryCount; }
+  void CountDefeat() { ++DefeatCount; }
+  void CountEscape() { ++EscapeCount; }
+  void ResetTurns() { TurnCount = 0; }
+  void CountTurn() { ++TurnCount; }
+  void CountStep() { ++StepCount; }
+  // With a = 0: turn b exactly; otherwise turn b and every a-th turn after it.
+  bool TurnsMatch(int32_t a, int32_t b) const;
+
+  int32_t BattleCount = 0, VictoryCount = 0, DefeatCount = 0, EscapeCount = 0;
+  int32_t TurnCount = 0, StepCount = 0;
+
+ private:
+  std::vector<TInventoryEntry>::iterator Find(int32_t itemId);
+  std::vector<TInventoryEntry>::const_iterator Find(int32_t itemId) const;
+
+  std::vector<int32_t> members_;
+  std::vector<TInventoryEntry> items_;
+  int32_t gold_ = 0;
+};
