@@ -3,6 +3,7 @@
 // and a few settings of the system state, the battle layout and the party. The program implements
 // it over the real objects; tests implement it over plain values.
 
+#include <cstdint>
 #include <string>
 
 class TKesSystemGraphic;
@@ -26,4 +27,6 @@ class TKesWindowHost {
   virtual int PartyGold() = 0;
   // The vocabulary's currency word, in the game's code page.
   virtual std::string CurrencyWord() = 0;
+  // Whether the byte starts a double-byte character in the game's code page.
+  virtual bool IsLeadByte(uint8_t byte) = 0;
 };

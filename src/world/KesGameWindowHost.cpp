@@ -2,8 +2,9 @@
 
 #include "data/LD_Database.h"
 #include "game/KesRuntime.h"
-#include "party/LGD_PartyInfo.h"
 #include "input/MultiInput.h"
+#include "party/LGD_PartyInfo.h"
+#include "platform/TextCodec.h"
 #include "world/LGD_System.h"
 
 TKesSystemGraphic& TKesGameWindowHost::SystemGraphic() { return Kes().system->Graphic(); }
@@ -43,6 +44,8 @@ bool TKesGameWindowHost::TranslucentWindowLayout() {
   const TKesDatabase* db = Kes().database;
   return db && db->Battle.TranslucentWindows;
 }
+
+bool TKesGameWindowHost::IsLeadByte(uint8_t byte) { return Kes().codec && Kes().codec->IsLeadByte(byte); }
 
 int TKesGameWindowHost::PartyGold() { return Kes().partyInfo ? Kes().partyInfo->Gold() : 0; }
 

@@ -16,5 +16,6 @@ class TKesGameWindowHost : public TKesWindowHost {
   bool TranslucentWindowLayout() override;
   // 0 while the game has no party inventory.
   int PartyGold() override;
+  bool IsLeadByte(uint8_t byte) override;
   std::string CurrencyWord() override;
 };

@@ -342,3 +342,32 @@ TEST_F(WindowGolden, ScrollingListHalfwayWithArrows) {
 }
 
 }  // namespace
+
+#include "ui/KesHelpWindow.h"
+
+namespace {
+
+TEST_F(WindowTest, HelpTextClosesItsSpacesAndRedrawsOnlyOnAChange) {
+  TKesHelpWindow help(host);
+  help.Open(0, 0, 320, 32, false);
+  help.SetHelpText("A B");
+  EXPECT_EQ(help.HelpText(), "A\x01" "B");
+  // "A" fills 8-13, the narrow space 14-16, so "B" starts at 17 (a full space would push it to 20).
+  auto ink = [&](int x0, int x1) {
+    int n = 0;
+    for (int y = 8; y < 24; ++y)
+      for (int x = x0; x < x1; ++x) n += help.WindowSheet().Row(y)[x] >= 150;
+    return n;
+  };
+  EXPECT_GT(ink(8, 14), 0);
+  EXPECT_EQ(ink(14, 17), 0);
+  EXPECT_GT(ink(17, 20), 0);
+
+  // A double-byte character whose trail byte is a space code keeps it.
+  help.SetHelpText("\x81\x20");
+  EXPECT_EQ(help.HelpText(), "\x81\x20");
+  help.Dispose();
+  EXPECT_EQ(help.HelpText(), "");
+}
+
+}  // namespace

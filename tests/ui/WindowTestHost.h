@@ -84,6 +84,7 @@ class Host : public TKesWindowHost {
   bool TranslucentWindowLayout() override { return translucentWindows; }
   int PartyGold() override { return gold; }
   std::string CurrencyWord() override { return currency; }
+  bool IsLeadByte(uint8_t byte) override { return codec->IsLeadByte(byte); }
 
   std::filesystem::path dir = image_test::ScratchDir("window-host");
   std::unique_ptr<platform::GlyphRasterizer> rasterizer = platform::CreateGlyphRasterizer();
