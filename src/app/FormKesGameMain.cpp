@@ -26,6 +26,8 @@
 #include "input/MultiInput.h"
 #include "world/KesMessageWindow.h"
 #include "world/LGD_SaveData.h"
+#include "world/LGD_System.h"
+#include "world/LGD_Teleport.h"
 #include "gfx/GR_CharSet.h"
 #include "gfx/GR_ChipSet.h"
 #include "world/FieldDraw.h"
@@ -149,6 +151,9 @@ void TFormKesGameMain::FormShow() {
   Kes().interpreter = &saveData_->Interpreter();
   Kes().teleport = &saveData_->Teleport();
   Kes().interpreterRunning = [] { return Kes().interpreter && Kes().interpreter->IsRunning(); };
+  Kes().sceneId = [] { return Kes().system ? static_cast<int>(Kes().system->SceneId) : static_cast<int>(sceneField); };
+  Kes().teleportSkillPossible = TeleportSkillPossible;
+  Kes().escapeSkillPossible = EscapeSkillPossible;
   // The map viewer shows the map without anybody on it: the arrow keys scroll the view there.
   if (!options_.viewMap) Kes().hero = &saveData_->Party();
   Kes().commonEvents = &saveData_->CommonEvents();
@@ -217,6 +222,9 @@ void TFormKesGameMain::FormDestroy() {
   Kes().interpreter = nullptr;
   Kes().teleport = nullptr;
   Kes().interpreterRunning = nullptr;
+  Kes().sceneId = nullptr;
+  Kes().teleportSkillPossible = nullptr;
+  Kes().escapeSkillPossible = nullptr;
   Kes().startBattle = nullptr;
   Kes().commonEvents = nullptr;
   Kes().timers = nullptr;

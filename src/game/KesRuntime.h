@@ -74,6 +74,12 @@ struct TKesRuntime {
   // The field's start of a filled battle request; unset, the scene id simply becomes the battle's.
   std::function<void()> startBattle;
   kes::TKesBattleRequest battle;
+  // What the party layer asks of the game state above it: the scene the main loop runs
+  // (TKesSceneId; unset, the field), and whether a teleport or an escape skill could take the party
+  // anywhere now (permission, a destination, not aboard the airship; unset, no).
+  std::function<int()> sceneId;
+  std::function<bool()> teleportSkillPossible;
+  std::function<bool()> escapeSkillPossible;
   TKesgPanorama* panorama = nullptr;  // the field's
   TKesgCommonEvent* commonEvents = nullptr;
   TKesgTimers* timers = nullptr;

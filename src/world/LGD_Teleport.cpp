@@ -1,10 +1,19 @@
 #include "world/LGD_Teleport.h"
 
 #include "base/Assertion.h"
+#include "game/KesRuntime.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_Ship.h"
+#include "world/LGD_System.h"
 
 namespace {
 constexpr const char* kUnit = "LGD_Teleport";
+
+bool AboardAirship() {
+  const auto* party = dynamic_cast<const TKesgParty*>(Kes().hero);
+  return party && party->VehicleKind == TKesgShip::Airship;
 }
+}  // namespace
 
 void TKesgTeleportItem::Describe(int id, TCatalogVarData& d, bool /*reading*/) {
   switch (id) {
@@ -54,4 +63,14 @@ void TKesgTeleport::RemoveDestination(int32_t mapId) {
   if (mapId == 0) return EscapeDestination().Reset();
   // Not the catalog's Delete: that renumbers the items after it, and these ids are map ids.
   std::erase_if(items_, [mapId](const auto& item) { return item->Id == mapId; });
+}
+
+bool TeleportSkillPossible() {
+  return Kes().system && Kes().teleport && Kes().system->TeleportAllowed && Kes().teleport->Count() > 1 &&
+         !AboardAirship();
+}
+
+bool EscapeSkillPossible() {
+  return Kes().system && Kes().teleport && Kes().system->EscapeAllowed &&
+         Kes().teleport->EscapeDestination().MapId > 0 && !AboardAirship();
 }

@@ -39,3 +39,9 @@ class TKesgTeleport : public TCatalog {
   // Map 0 is the escape destination: it is cleared, not removed.
   void RemoveDestination(int32_t mapId);
 };
+
+// Whether a teleport skill could take the party anywhere now: teleporting is allowed, there is a
+// destination besides the escape one and the party is not aboard the airship. The escape skill
+// likewise needs escaping allowed and an escape destination set.
+bool TeleportSkillPossible();
+bool EscapeSkillPossible();

@@ -10,6 +10,7 @@
 #include "gfx/CobaltDraw.h"
 #include "support/TestHost.h"
 #include "world/LGD_System.h"
+#include "world/LGD_Teleport.h"
 
 namespace {
 
@@ -124,4 +125,27 @@ TEST_F(MainLoop, BattleTestClosesWhenTheBattleEnds) {
 TEST_F(MainLoop, BattleTestWithBadNumbersIsAnError) {
   options.arguments = {"BattleTest", "", "", "1", "x", "0", "0"};
   EXPECT_THROW(Run(100), std::runtime_error);
+}
+
+TEST_F(MainLoop, TheLayersBelowTheWorldSeeTheRunningSceneAndTheSkillDestinations) {
+  options.arguments = {"BattleTest", "", "", "1", "0", "0", "0"};
+  std::vector<int> scenesSeen;
+  std::vector<bool> teleportSeen, escapeSeen;
+  configure = [&](int id, ScriptedScene& s) {
+    s.onUpdate = [&](int) {
+      scenesSeen.push_back(Kes().sceneId ? Kes().sceneId() : -1);
+      teleportSeen.push_back(Kes().teleportSkillPossible && Kes().teleportSkillPossible());
+      // A destination of its own gives the escape skill somewhere to go.
+      Kes().teleport->EscapeDestination().MapId = 1;
+      escapeSeen.push_back(Kes().escapeSkillPossible && Kes().escapeSkillPossible());
+    };
+    if (id == sceneBattle) {
+      s.switchToOnUpdate = 2;
+      s.switchTarget = sceneTitle;
+    }
+  };
+  Run(100);
+  EXPECT_EQ(scenesSeen, (std::vector<int>{sceneBattle, sceneBattle}));
+  EXPECT_EQ(teleportSeen, (std::vector<bool>{false, false}));
+  EXPECT_EQ(escapeSeen, (std::vector<bool>{true, true}));
 }

@@ -5,6 +5,10 @@
 #include "base/Assertion.h"
 #include "data/ChunkStream.h"
 #include "data/Bytes.h"
+#include "game/KesRuntime.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_Ship.h"
+#include "world/LGD_System.h"
 
 namespace {
 
@@ -77,6 +81,37 @@ TEST(Teleport, ReadingBackKeepsTheItemsAndPutsBackAMissingEscapeDestination) {
   back.RemoveDestination(0);
   EXPECT_EQ(Ids(back), (std::vector<int32_t>{0, 5}));
   EXPECT_EQ(back.EscapeDestination().MapId, 0);
+}
+
+TEST(Teleport, TheSkillsNeedPermissionADestinationAndFirmGround) {
+  TKesRuntimeScope runtime;
+  EXPECT_FALSE(TeleportSkillPossible());
+  EXPECT_FALSE(EscapeSkillPossible());
+  TKesgSystem system;
+  TKesgTeleport list;
+  TKesgParty hero;
+  Kes().system = &system;
+  Kes().teleport = &list;
+  Kes().hero = &hero;
+  // The escape destination alone is no teleport destination, and map 0 is no escape.
+  EXPECT_FALSE(TeleportSkillPossible());
+  EXPECT_FALSE(EscapeSkillPossible());
+  list.AddDestination(3, 1, 1, false, 0);
+  list.EscapeDestination().MapId = 2;
+  EXPECT_TRUE(TeleportSkillPossible());
+  EXPECT_TRUE(EscapeSkillPossible());
+
+  hero.VehicleKind = TKesgShip::Airship;
+  EXPECT_FALSE(TeleportSkillPossible());
+  EXPECT_FALSE(EscapeSkillPossible());
+  hero.VehicleKind = TKesgShip::Ship;
+  EXPECT_TRUE(TeleportSkillPossible());
+
+  system.TeleportAllowed = false;
+  EXPECT_FALSE(TeleportSkillPossible());
+  EXPECT_TRUE(EscapeSkillPossible());
+  system.EscapeAllowed = false;
+  EXPECT_FALSE(EscapeSkillPossible());
 }
 
 }  // namespace
