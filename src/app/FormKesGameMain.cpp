@@ -151,6 +151,9 @@ void TFormKesGameMain::FormShow() {
   Kes().interpreter = &saveData_->Interpreter();
   Kes().teleport = &saveData_->Teleport();
   Kes().interpreterRunning = [] { return Kes().interpreter && Kes().interpreter->IsRunning(); };
+  Kes().refreshMapEvents = [] {
+    if (Kes().gameMap) Kes().gameMap->Events.RefreshAll();
+  };
   Kes().sceneId = [] { return Kes().system ? static_cast<int>(Kes().system->SceneId) : static_cast<int>(sceneField); };
   Kes().teleportSkillPossible = TeleportSkillPossible;
   Kes().escapeSkillPossible = EscapeSkillPossible;
@@ -223,6 +226,7 @@ void TFormKesGameMain::FormDestroy() {
   Kes().teleport = nullptr;
   Kes().interpreterRunning = nullptr;
   Kes().sceneId = nullptr;
+  Kes().refreshMapEvents = nullptr;
   Kes().teleportSkillPossible = nullptr;
   Kes().escapeSkillPossible = nullptr;
   Kes().startBattle = nullptr;

@@ -80,6 +80,8 @@ struct TKesRuntime {
   std::function<int()> sceneId;
   std::function<bool()> teleportSkillPossible;
   std::function<bool()> escapeSkillPossible;
+  // The map's events choose their pages again (a timer showed a new second); unset, nothing.
+  std::function<void()> refreshMapEvents;
   TKesgPanorama* panorama = nullptr;  // the field's
   TKesgCommonEvent* commonEvents = nullptr;
   TKesgTimers* timers = nullptr;

@@ -11,6 +11,7 @@ void TKesgPartyInfo::Reset() {
   items_.clear();
   gold_ = 0;
   BattleCount = VictoryCount = DefeatCount = EscapeCount = TurnCount = StepCount = 0;
+  Timers.Reset();
   const TKesDatabase* db = Kes().database;
   if (!db) return;
   const int32_t actors = static_cast<int32_t>(db->Actors.Count());

@@ -1,9 +1,12 @@
 #pragma once
-// TKesgPartyInfo: the party's membership, the shared inventory, the gold and the party's counters.
+// TKesgPartyInfo: the party's membership, the shared inventory, the gold, the two timers and the
+// party's counters.
 // Menus, shops, battles, the map and scripts read and change them; the save file keeps them.
 
 #include <cstdint>
 #include <vector>
+
+#include "party/LGD_Timer.h"
 
 class TKesgPartyInfo {
  public:
@@ -67,6 +70,8 @@ class TKesgPartyInfo {
 
   int32_t BattleCount = 0, VictoryCount = 0, DefeatCount = 0, EscapeCount = 0;
   int32_t TurnCount = 0, StepCount = 0;
+  // The two countdown timers.
+  TKesgTimers Timers;
 
  private:
   std::vector<TInventoryEntry>::iterator Find(int32_t itemId);

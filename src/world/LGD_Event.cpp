@@ -4,9 +4,9 @@
 #include "data/LD_Map.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
+#include "party/LGD_Timer.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
-#include "world/LGD_Timer.h"
 
 void TKesgEventItem::Describe(int id, TCatalogVarData& d, bool reading) {
   switch (id) {

@@ -23,7 +23,6 @@ void TKesgSaveData::Reset() {
   party_->Reset();
   for (auto& vehicle : vehicles_) vehicle->Reset();
   partyInfo_->Reset();
-  timers_->Reset();
   teleport_->Reset();
   map_->Reset();
   panorama_->Reset();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "party/LGD_PartyInfo.h"
+#include "party/LGD_Timer.h"
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
@@ -18,7 +19,6 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
-#include "world/LGD_Timer.h"
 
 class TKesgSaveData {
  public:
@@ -37,7 +37,6 @@ class TKesgSaveData {
         vehicles_{std::make_unique<TKesgShip>(TKesgShip::Boat), std::make_unique<TKesgShip>(TKesgShip::Ship),
                   std::make_unique<TKesgShip>(TKesgShip::Airship)},
         partyInfo_(std::make_unique<TKesgPartyInfo>()),
-        timers_(std::make_unique<TKesgTimers>()),
         teleport_(std::make_unique<TKesgTeleport>()),
         map_(std::make_unique<TKesgMap>()),
         panorama_(std::make_unique<TKesgPanorama>()),
@@ -70,7 +69,7 @@ class TKesgSaveData {
   TKesgCommonEvent& CommonEvents() { return *commonEvents_; }
   // The map's main interpreter.
   TKesgScripter& Interpreter() { return *interpreter_; }
-  TKesgTimers& Timers() { return *timers_; }
+  TKesgTimers& Timers() { return partyInfo_->Timers; }
   TKesgPartyInfo& PartyInfo() { return *partyInfo_; }
 
  private:
@@ -81,7 +80,6 @@ class TKesgSaveData {
   std::unique_ptr<TKesgParty> party_;
   std::array<std::unique_ptr<TKesgShip>, 3> vehicles_;
   std::unique_ptr<TKesgPartyInfo> partyInfo_;
-  std::unique_ptr<TKesgTimers> timers_;
   std::unique_ptr<TKesgTeleport> teleport_;
   std::unique_ptr<TKesgMap> map_;
   std::unique_ptr<TKesgPanorama> panorama_;

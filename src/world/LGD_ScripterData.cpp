@@ -11,13 +11,13 @@
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
 #include "party/LGD_PartyInfo.h"
+#include "party/LGD_Timer.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Scripter.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
-#include "world/LGD_Timer.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "game/KesRuntime.h"
 #include "input/MultiInput.h"
 #include "party/LGD_PartyInfo.h"
+#include "party/LGD_Timer.h"
 #include "world/KesMessageWindow.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -17,7 +18,6 @@
 #include "world/LGD_Scripter.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
-#include "world/LGD_Timer.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
 #include "gfx/CobaltDraw.h"
+#include "party/LGD_Timer.h"
 #include "platform/Host.h"
 #include "world/FieldDraw.h"
 #include "world/KesMessageWindow.h"
@@ -17,11 +18,10 @@
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_Picture.h"
-#include "world/LGD_Scripter.h"
 #include "world/LGD_Screen.h"
+#include "world/LGD_Scripter.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
-#include "world/LGD_Timer.h"
 
 namespace {
 

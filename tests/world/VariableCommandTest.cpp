@@ -12,12 +12,12 @@
 #include "data/LD_Map.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
+#include "party/LGD_Timer.h"
 #include "support/SmallMap.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Scripter.h"
 #include "world/LGD_System.h"
-#include "world/LGD_Timer.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "world/LGD_Timer.h"
+#include "party/LGD_Timer.h"
 
 #include <algorithm>
 
 #include "game/KesRuntime.h"
 #include "gfx/GR_SystemGraphic.h"
-#include "world/LGD_Map.h"
 
 TKesgTimers::Slot TKesgTimers::At(int which) {
   if (which == 0) return {timer1Frames, timer1Active, timer1Visible, timer1InBattle};
@@ -54,7 +53,7 @@ void TKesgTimers::UpdateTimers() {
     if (t.frames % kFramesPerSecond == kFramesPerSecond - 1) newSecond = true;
     if (t.frames / kFramesPerSecond == 0) StopTimer(which);
   }
-  if (newSecond && Kes().gameMap) Kes().gameMap->Events.RefreshAll();
+  if (newSecond && Kes().refreshMapEvents) Kes().refreshMapEvents();
 }
 
 void TKesgTimers::Draw(TCobaltBoard& board, TKesSystemGraphic& graphic, bool messageAtTop) const {

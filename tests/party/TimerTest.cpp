@@ -9,17 +9,17 @@
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
 #include "game/KesRuntime.h"
-#include "support/SmallMap.h"
 #include "gfx/CobaltBoard.h"
 #include "gfx/CobaltImage.h"
 #include "gfx/GR_SystemGraphic.h"
 #include "gfx/ImageTestSupport.h"
 #include "gfx/TestSkin.h"
+#include "party/LGD_Timer.h"
 #include "platform/GlyphRasterizer.h"
 #include "platform/TextCodec.h"
+#include "support/SmallMap.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
-#include "world/LGD_Timer.h"
 
 namespace {
 
@@ -51,6 +51,7 @@ struct TimerPages : ::testing::Test, TSmallMap {
 
   void SetUp() override {
     Kes().timers = &timers;
+    Kes().refreshMapEvents = [this] { map.Events.RefreshAll(); };
   }
   // An event whose second page needs the timer to show at most `seconds`.
   TKesgEventItem& WaitingFor(uint8_t flag, int32_t seconds) {
