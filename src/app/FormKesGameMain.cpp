@@ -180,6 +180,7 @@ void TFormKesGameMain::FormShow() {
   // comes after it; the interpreter and the hero count the message as showing while it exists.
   messagePool_ = std::make_unique<TKesMessagePool>();
   Kes().messagePool = messagePool_.get();
+  Kes().queueMessageLine = [pool = messagePool_.get()](const std::string& line) { pool->Append(line); };
   if (Kes().windowHost) {
     messageWindow_ = std::make_unique<TKesMessageWindow>(*Kes().windowHost);
     Kes().messageWindow = messageWindow_.get();
@@ -213,6 +214,7 @@ void TFormKesGameMain::FormDestroy() {
   Kes().messageShowing = nullptr;
   Kes().messageWindow = nullptr;
   Kes().messagePool = nullptr;
+  Kes().queueMessageLine = nullptr;
   messageWindow_.reset();
   messagePool_.reset();
   saveData_.reset();

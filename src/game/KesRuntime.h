@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "game/KesBattleRequest.h"
 #include "game/KesRandom.h"
@@ -82,6 +83,9 @@ struct TKesRuntime {
   std::function<bool()> escapeSkillPossible;
   // The map's events choose their pages again (a timer showed a new second); unset, nothing.
   std::function<void()> refreshMapEvents;
+  // Adds a line to the queue of battle and report messages (level-ups, learned skills); unset, the
+  // line is dropped.
+  std::function<void(const std::string&)> queueMessageLine;
   TKesgPanorama* panorama = nullptr;  // the field's
   TKesgCommonEvent* commonEvents = nullptr;
   TKesgTimers* timers = nullptr;

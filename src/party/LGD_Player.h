@@ -1,0 +1,175 @@
+#pragma once
+// TKesgPlayerItem: one hero of the game as it stands — what the database gave it, as far as play
+// has changed it: its names and pictures, level and experience, stats and permanent bonuses, the
+// skills it knows, what it wears and its class. TKesgPlayer holds one per database actor.
+//
+// A value the hero may override is stored only while it differs from the database; otherwise the
+// hero reads through to its actor record (or to its class record once it has a class), so a later
+// change of the database shows.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "party/LGD_Unit.h"
+
+class TKesPlayerItem;
+class TKesPlayerJobBase;
+class TKesItemItem;
+
+class TKesgPlayerItem : public TKesgUnitItem {
+ public:
+  static constexpr int kSlots = 5;
+  enum : int { SlotWeapon, SlotShield, SlotArmor, SlotHelmet, SlotAccessory };
+  // The stats as ChangeStatBonus numbers them (the battle ones match the base's).
+  enum : int { StatMaxHp = 0, StatMaxSp = 1 };
+  static constexpr int32_t kMaxExp = 9999999;
+  // Stored in place of a name or title equal to the database's.
+  static constexpr const char* kUnchanged = "\001";
+
+  explicit TKesgPlayerItem(int32_t id);
+  void Describe(int id, TCatalogVarData& d, bool reading) override;
+  KES_CHUNK_IDS()
+  // The hero as a new game finds it.
+  void Reset() override;
+  void Write(TChunkWriter& w) override;
+
+  // ---- names and pictures
+  std::string GetName() const override;
+  void SetName(const std::string& name);
+  std::string GetTitle() const;
+  void SetTitle(const std::string& title);
+  std::string CharSetName() const;
+  int32_t CharSetIndex() const;
+  // 3 when transparent, else 0.
+  int32_t CharSetTransparency() const;
+  void SetCharSet(const std::string& name, int32_t index, bool transparent);
+  std::string FaceName() const;
+  int32_t FaceIndex() const;
+  void SetFace(const std::string& name, int32_t index);
+
+  // ---- stats
+  int32_t MaxHp() const override;
+  int32_t MaxSp() const override;
+  int32_t Attack() const override;
+  int32_t Defense() const override;
+  int32_t Spirit() const override;
+  int32_t Agility() const override;
+  // The class's (or the hero's own) curve k at the current level; 0 without a record.
+  int32_t Curve(int k) const { return CurveAt(k, Level); }
+  // Stats 0-5 (StatMaxHp .. StatAgility); HP and SP are then cut to the new maxima.
+  void ChangeStatBonus(int stat, int32_t delta);
+
+  // ---- level and experience
+  // 10000000 once the sum passes the experience limit.
+  int32_t ExpForLevel(int64_t level) const;
+  int32_t ExpForNextLevel() const { return ExpForLevel(int64_t{Level} + 1); }
+  int32_t MaxReachableLevel() const;
+  void GainExp(int32_t amount, bool showMessages);
+  // Skills stay learned.
+  void LoseExp(int32_t amount);
+  void RaiseLevels(int32_t n, bool showMessages);
+  void LowerLevels(int32_t n);
+
+  // ---- skills, ascending
+  int SkillCount() const { return Skills.Count(); }
+  // 0 outside the list.
+  int32_t SkillAt(int index) const;
+  bool HasSkill(int32_t skillId) const;
+  void LearnSkill(int32_t skillId);
+  void ForgetSkill(int32_t skillId);
+
+  // ---- equipment
+  // 0 outside slots 0-4.
+  int32_t EquipmentAt(int slot) const;
+  bool IsEquipped(int32_t itemId) const;
+  // The slot must lie in 0-4.
+  bool CanEquip(int slot, int32_t itemId) const;
+  // Trades with the party's inventory; a slot outside 0-4 is ignored.
+  void Equip(int slot, int32_t itemId);
+  void Unequip(int slot) { Equip(slot, 0); }
+  // No inventory or condition effects (a preview); the slot must lie in 0-4.
+  void SetEquipmentRaw(int slot, int32_t itemId);
+  // 1 (the empty choice) plus the inventory entries the hero may put into the slot.
+  int EquippableCount(int slot) const;
+  // The n-th of those inventory items in inventory order; 0 past the end.
+  int32_t EquippableAt(int slot, int n) const;
+  bool ArmorHoldsCondition(int cond) const override;
+  void FullRecovery() override;
+
+  // ---- class
+  // levelMode 0 keeps the level; statMode 0 keeps the stats, 1 halves them, 2 sets the bonuses to the
+  // class's level-1 values less its curves, 3 zeroes them; skillMode 0 keeps the old skills, 1 keeps
+  // only the new class's, 2 both.
+  void ChangeClass(int32_t classId, int levelMode, bool showMessages, int statMode, int skillMode);
+
+  // ---- battle answers
+  int AttributeRank(int attr) const override;
+  int ConditionRank(int cond) const override;
+  double CriticalChance() const override;
+  int32_t HitRate() const override;
+  bool HasStrongDefense() const override { return StrongDefense; }
+  bool IsSameSide(const TKesgUnitItem& other) const override { return other.IsActor(); }
+  bool IsActor() const override { return true; }
+  bool IsEnemy() const override { return false; }
+  // The hero's own action choice belongs to the battle flow; until that exists nobody may ask.
+  void ChooseAutoAction() override;
+
+  // The database records behind the hero; null when the database lacks them.
+  const TKesPlayerItem* Record() const;
+  // The class record when a class is set, else the actor record.
+  const TKesPlayerJobBase* Growth() const;
+
+  std::string NameOverride, TitleOverride;
+  std::string CharSetNameOverride;
+  int32_t CharSetIndexOverride = 0, CharSetTransparentOverride = 0;
+  std::string FaceNameOverride;
+  int32_t FaceIndexOverride = 0;
+  int32_t Level = 1;
+  int32_t Exp = 0;
+  int32_t MaxHpBonus = 0, MaxSpBonus = 0, AttackBonus = 0, DefenseBonus = 0, SpiritBonus = 0, AgilityBonus = 0;
+  TKesgWordArray Skills;
+  std::array<uint16_t, kSlots> Equipment{};
+  bool BattleCommandsSet = false;
+  std::array<int32_t, 7> BattleCommands{};
+  bool TwoWeapons = false, LockEquipment = false, AutoBattle = false, StrongDefense = false;
+  int32_t BattlerSetOverride = 0;
+  // Set by scripts for the battle; never saved.
+  int32_t RepeatCommandId = 0, RepeatCount = 1;
+  bool AutoThisBattle = false;
+  int32_t LastCommandId = 0;
+  bool ClassJustChanged = false;
+  // The hand that strikes now (slot 0 or 1), set by the battle for each attack.
+  int AttackingHand = SlotWeapon;
+
+ private:
+  int32_t CurveAt(int k, int32_t level) const;
+  int32_t EquippedSum(int32_t TKesItemItem::*bonus) const;
+  const TKesItemItem* EquippedItem(int slot) const;
+  // (level, skill) pairs of the class's or the hero's learning list, in list order.
+  std::vector<std::pair<int32_t, int32_t>> LearningList() const;
+  // Announced when showMessages; learns the entries above `oldLevel` up to the current level.
+  void AnnounceLevel(int32_t oldLevel, bool showMessages);
+  void CutHpSp();
+  void WearConditions(const TKesItemItem& item);
+  void ApplyTwoHandedRule(int slot);
+
+  int32_t skillCount_ = 0;
+  int32_t conditionCount_ = 0;
+  // Emptying the other hand equips again; this keeps that from going round in circles.
+  bool clearingOtherHand_ = false;
+};
+
+class TKesgPlayer : public TKesList<TKesgPlayerItem> {
+ public:
+  TKesgPlayer();
+  // One fresh hero per database actor.
+  void Reset();
+  // Creates and resets heroes for the database actors the list lacks (after a save was read).
+  void AddMissingActors();
+  // Both raise "Event script referenced a hero that does not exist." for a missing hero.
+  TKesgPlayerItem& ActorAt(int64_t index) const { return ByIndex(index); }
+  TKesgPlayerItem& ActorById(int32_t id) const { return ById(id); }
+};
