@@ -9,6 +9,7 @@
 #include "data/GameBuilder.h"
 #include "gfx/CobaltDraw.h"
 #include "support/TestHost.h"
+#include "world/KesMessageWindow.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
 
@@ -148,4 +149,23 @@ TEST_F(MainLoop, TheLayersBelowTheWorldSeeTheRunningSceneAndTheSkillDestinations
   EXPECT_EQ(scenesSeen, (std::vector<int>{sceneBattle, sceneBattle}));
   EXPECT_EQ(teleportSeen, (std::vector<bool>{false, false}));
   EXPECT_EQ(escapeSeen, (std::vector<bool>{true, true}));
+}
+
+TEST_F(MainLoop, LinesQueuedBelowTheWorldReachTheMessagePool) {
+  options.arguments = {"BattleTest", "", "", "1", "0", "0", "0"};
+  std::vector<std::string> taken;
+  configure = [&](int id, ScriptedScene& s) {
+    s.onUpdate = [&](int) {
+      Kes().queueMessageLine("Alex  Lv\0012\001up!");
+      taken.push_back(Kes().messagePool->TakeFirst());
+    };
+    if (id == sceneBattle) {
+      s.switchToOnUpdate = 1;
+      s.switchTarget = sceneTitle;
+    }
+  };
+  Run(100);
+  EXPECT_EQ(taken, (std::vector<std::string>{"Alex  Lv\0012\001up!"}));
+  form->FormDestroy();
+  EXPECT_FALSE(Kes().queueMessageLine) << "the pool is gone";
 }
