@@ -523,6 +523,40 @@ TEST_F(PlayerTest, ArmorThatCarriesConditionsPutsThemOnAndTakesThemOff) {
   EXPECT_TRUE(actor.HoldsCondition(3));
 }
 
+TEST_F(PlayerTest, RanksAndHitsComeFromTheClassAndTheAttackingHand) {
+  TKesPlayerItem& record = Actor(1);
+  record.ResizeAttributeRanks(2);
+  record.AttributeRanks = {4, 1};
+  record.ResizeConditionRanks(1);
+  record.ConditionRanks = {0};
+  record.CriticalChance = 20;
+  TKesItemItem& sword = *db.Items.Find(Sword);
+  sword.CriticalBonus = 5;
+  sword.HitRate = 75;
+  sword.ResizeAttributeSet(2);
+  sword.Attributes = {1, 1};
+  TKesItemItem& mail = *db.Items.Find(Mail);
+  mail.ResizeAttributeSet(2);
+  mail.Attributes = {1, 1};
+  db.Items.Find(Cap)->Attributes = {0, 1};
+  record.Equipment = {Sword, 0, Mail, Cap, 0};
+  TKesgPlayerItem actor(1);
+  actor.Reset();
+
+  EXPECT_EQ(actor.AttributeRank(1), 4) << "armor raises the rank, at most to 4; the weapon does not count";
+  EXPECT_EQ(actor.AttributeRank(2), 2) << "two pieces raise it once";
+  EXPECT_EQ(actor.AttributeRank(3), 2) << "past the stored ranks";
+  EXPECT_EQ(actor.ConditionRank(1), 0);
+  EXPECT_EQ(actor.ConditionRank(2), 2);
+  EXPECT_DOUBLE_EQ(actor.CriticalChance(), 100.0 / 20 + 5);
+  EXPECT_EQ(actor.HitRate(), 75);
+  actor.AttackingHand = TKesgPlayerItem::SlotShield;
+  EXPECT_EQ(actor.HitRate(), 90) << "an empty hand";
+  EXPECT_DOUBLE_EQ(actor.CriticalChance(), 5);
+  record.CanCritical = false;
+  EXPECT_DOUBLE_EQ(actor.CriticalChance(), 0);
+}
+
 // ---------------------------------------------------------------------------- class change
 
 class PlayerClassTest : public PlayerTest {
