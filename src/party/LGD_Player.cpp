@@ -50,6 +50,12 @@ void QueueLine(const std::string& line) {
   if (Kes().queueMessageLine) Kes().queueMessageLine(line);
 }
 
+void QueueSkillLearned(int32_t skillId) {
+  const TKesDatabase* db = Database();
+  const TKesSkillItem* skill = db ? db->Skills.Find(skillId) : nullptr;
+  QueueLine((skill ? skill->Name : std::string()) + VocabularyText(TKesVocabulary::SkillLearned));
+}
+
 bool CarriesConditions(const TKesItemItem* item) { return item && item->IsArmor() && item->ConditionMode == 1; }
 
 bool CursedTwoHanded(const TKesItemItem* item) { return item && item->IsTwoHanded() && item->Cursed; }
@@ -351,14 +357,10 @@ void TKesgPlayerItem::AnnounceLevel(int32_t oldLevel, bool showMessages) {
     QueueLine(GetName() + "  " + VocabularyText(TKesVocabulary::Level) + "\001" + std::to_string(Level) + "\001" +
               VocabularyText(TKesVocabulary::LevelUp));
   }
-  const TKesDatabase* db = Database();
   for (const auto& [level, skill] : LearningList()) {
     if (!((oldLevel < level && level <= Level) || (ClassJustChanged && level == 1))) continue;
     LearnSkill(skill);
-    if (showMessages) {
-      const TKesSkillItem* record = db ? db->Skills.Find(skill) : nullptr;
-      QueueLine((record ? record->Name : std::string()) + VocabularyText(TKesVocabulary::SkillLearned));
-    }
+    if (showMessages) QueueSkillLearned(skill);
   }
   if (showMessages) QueueLine("");
 }
@@ -555,16 +557,12 @@ void TKesgPlayerItem::ChangeClass(int32_t classId, int levelMode, bool showMessa
   if (levelMode == 0) {
     RaiseLevels(oldLevel - 1, showMessages && learnNew);
   } else if (learnNew) {
-    const TKesDatabase* records = Database();
     bool any = false;
     for (const auto& [level, skill] : LearningList()) {
       if (level != 1) continue;
       LearnSkill(skill);
       any = true;
-      if (showMessages) {
-        const TKesSkillItem* s = records->Skills.Find(skill);
-        QueueLine((s ? s->Name : std::string()) + VocabularyText(TKesVocabulary::SkillLearned));
-      }
+      if (showMessages) QueueSkillLearned(skill);
     }
     if (showMessages && any) QueueLine("");
   }
