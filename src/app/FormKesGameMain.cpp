@@ -162,6 +162,7 @@ void TFormKesGameMain::FormShow() {
   Kes().commonEvents = &saveData_->CommonEvents();
   Kes().timers = &saveData_->Timers();
   Kes().partyInfo = &saveData_->PartyInfo();
+  Kes().player = &saveData_->Player();
   Kes().screen = &saveData_->Screen();
   Kes().pictures = &saveData_->Pictures();
   windowHost_ = std::make_unique<TKesGameWindowHost>();
@@ -235,6 +236,7 @@ void TFormKesGameMain::FormDestroy() {
   Kes().commonEvents = nullptr;
   Kes().timers = nullptr;
   Kes().partyInfo = nullptr;
+  Kes().player = nullptr;
   windowHost_.reset();
   Kes().windowHost = nullptr;
   chipSetGraphic_.reset();

@@ -6,6 +6,7 @@
 #include "data/GameText.h"
 #include "game/KesRuntime.h"
 #include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "world/KesMessageWindow.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_System.h"
@@ -52,6 +53,36 @@ std::string StateDumpJson(const TDumpContext& context) {
     for (const TKesgPartyInfo::TInventoryEntry& entry : party->Inventory())
       items[std::to_string(entry.id)] = entry.count;
     dump["items"] = std::move(items);
+  }
+  if (const TKesgPlayer* heroes = Kes().player) {
+    auto actors = nlohmann::ordered_json::array();
+    for (size_t i = 0; i < heroes->Count(); ++i) {
+      const TKesgPlayerItem& hero = heroes->ActorAt(static_cast<int64_t>(i));
+      auto conditions = nlohmann::ordered_json::array(), equipment = nlohmann::ordered_json::array(),
+           skills = nlohmann::ordered_json::array();
+      for (int id = 1; id <= hero.Conditions.Count(); ++id)
+        if (hero.HoldsCondition(id)) conditions.push_back(id);
+      for (int slot = 0; slot < TKesgPlayerItem::kSlots; ++slot) equipment.push_back(hero.EquipmentAt(slot));
+      for (int k = 0; k < hero.SkillCount(); ++k) skills.push_back(hero.SkillAt(k));
+      actors.push_back({{"id", hero.Id},
+                        {"name", DumpText(hero.GetName())},
+                        {"title", DumpText(hero.GetTitle())},
+                        {"class", hero.ClassId},
+                        {"level", hero.Level},
+                        {"exp", hero.Exp},
+                        {"hp", hero.Hp},
+                        {"maxHp", hero.MaxHp()},
+                        {"sp", hero.Sp},
+                        {"maxSp", hero.MaxSp()},
+                        {"attack", hero.Attack()},
+                        {"defense", hero.Defense()},
+                        {"spirit", hero.Spirit()},
+                        {"agility", hero.Agility()},
+                        {"conditions", std::move(conditions)},
+                        {"equipment", std::move(equipment)},
+                        {"skills", std::move(skills)}});
+    }
+    dump["actors"] = std::move(actors);
   }
   return dump.dump() + "\n";
 }

@@ -27,6 +27,7 @@ class TKesgPanorama;
 class TKesgCommonEvent;
 class TKesgTimers;
 class TKesgPartyInfo;
+class TKesgPlayer;
 class TKesgScreen;
 class TKesgPicture;
 class TKesScene;
@@ -91,6 +92,8 @@ struct TKesRuntime {
   TKesgTimers* timers = nullptr;
   // The party's members, inventory, gold and counters; null until the game state exists.
   TKesgPartyInfo* partyInfo = nullptr;
+  // The heroes, one per database actor; null until the game state exists.
+  TKesgPlayer* player = nullptr;
   // The screen effects and the pictures scripts lay over the map; null until the game state exists.
   TKesgScreen* screen = nullptr;
   TKesgPicture* pictures = nullptr;

@@ -2,12 +2,40 @@
 
 #include <algorithm>
 
+#include "base/Assertion.h"
 #include "data/LD_Database.h"
 #include "data/LD_Item.h"
+#include "data/LD_Skill.h"
 #include "game/KesRuntime.h"
+#include "game/KesScene.h"
+#include "game/Startup.h"
+#include "gfx/CobaltBoard.h"
+#include "gfx/GR_FaceSheet.h"
+#include "party/LGD_Player.h"
+
+namespace {
+constexpr const char* kUnit = "LGD_PartyInfo";
+
+const TKesItemItem* ItemRecord(int32_t itemId) {
+  const TKesDatabase* db = Kes().database;
+  return db && itemId > 0 ? db->Items.Find(itemId) : nullptr;
+}
+
+const TKesSkillItem* SkillRecord(int32_t skillId) {
+  const TKesDatabase* db = Kes().database;
+  return db && skillId > 0 ? db->Skills.Find(skillId) : nullptr;
+}
+
+bool AimsAtAllies(const TKesSkillItem& skill) { return skill.Scope >= 2 && skill.Scope <= 4; }
+
+bool AnyConditionIn(const std::vector<uint8_t>& set) {
+  return std::any_of(set.begin(), set.end(), [](uint8_t b) { return b != 0; });
+}
+}  // namespace
 
 void TKesgPartyInfo::Reset() {
   members_.clear();
+  LoadAllFaces();
   items_.clear();
   gold_ = 0;
   BattleCount = VictoryCount = DefeatCount = EscapeCount = TurnCount = StepCount = 0;
@@ -34,14 +62,40 @@ bool TKesgPartyInfo::HasMember(int32_t actorId) const {
 bool TKesgPartyInfo::AddMember(int32_t actorId) {
   if (MemberCount() >= kMaxMembers || HasMember(actorId)) return false;
   members_.push_back(actorId);
+  LoadFace(MemberCount() - 1);
   return true;
 }
 
 bool TKesgPartyInfo::RemoveMember(int32_t actorId) {
   const auto it = std::find(members_.begin(), members_.end(), actorId);
   if (it == members_.end()) return false;
+  const int from = static_cast<int>(it - members_.begin());
   members_.erase(it);
+  for (int position = from; position < kMaxMembers; ++position) LoadFace(position);
   return true;
+}
+
+TKesgPlayerItem* TKesgPartyInfo::MemberAt(int index) const {
+  const int32_t id = MemberIdAt(index);
+  TKesgPlayer* heroes = Kes().player;
+  return id > 0 && heroes ? heroes->Find(id) : nullptr;
+}
+
+void TKesgPartyInfo::LoadFace(int position) {
+  if (position < 0 || position >= kMaxMembers) return;
+  const TKesgPlayerItem* member = MemberAt(position);
+  const std::string name = member ? member->FaceName() : std::string();
+  LoadFaceSheet(faces_[position], name.empty() ? name : kes::FindResourceFile(name, "FaceSet", kes::ImageExtensions),
+                member ? member->FaceIndex() : 0, false, true);
+}
+
+void TKesgPartyInfo::LoadAllFaces() {
+  for (int position = 0; position < kMaxMembers; ++position) LoadFace(position);
+}
+
+void TKesgPartyInfo::DrawFace(TCobaltBoard& board, int position, int x, int y) {
+  if (position < 0 || position >= kMaxMembers) return;
+  board.Draw(x, y, {0, 0, 48, 48}, faces_[position]);
 }
 
 // ---- Inventory ----------------------------------------------------------------------------------
@@ -100,6 +154,60 @@ void TKesgPartyInfo::UseItemOnce(int32_t itemId) {
   if (++it->uses >= item->Uses) RemoveItems(itemId, 1);
 }
 
+int32_t TKesgPartyInfo::EquippedCount(int32_t itemId) const {
+  int32_t n = 0;
+  for (int i = 0; i < MemberCount(); ++i)
+    if (const TKesgPlayerItem* member = MemberAt(i))
+      for (int slot = 0; slot < TKesgPlayerItem::kSlots; ++slot) n += member->EquipmentAt(slot) == itemId ? 1 : 0;
+  return itemId > 0 ? n : 0;
+}
+
+bool TKesgPartyInfo::ItemUsableNow(int32_t itemId) const {
+  const TKesItemItem* item = ItemRecord(itemId);
+  if (!item) return false;
+  const int scene = Kes().sceneId ? Kes().sceneId() : sceneField;
+  const TKesSkillItem* skill = SkillRecord(item->SkillId);
+  if (scene == sceneMenu) {
+    if (item->InvokesSkill) return skill && AimsAtAllies(*skill);
+    switch (item->Type) {
+      case TKesItemItem::Medicine:
+      case TKesItemItem::Book:
+      case TKesItemItem::Seed: return true;
+      case TKesItemItem::Switch: return item->SwitchOnMap;
+      case TKesItemItem::Special: break;
+      default: return false;
+    }
+    if (!skill) return false;
+    switch (skill->Type) {
+      case TKesSkillItem::Teleport: return Kes().teleportSkillPossible && Kes().teleportSkillPossible();
+      case TKesSkillItem::Escape: return Kes().escapeSkillPossible && Kes().escapeSkillPossible();
+      case TKesSkillItem::Switch: return skill->UsableOnMap;
+      default: break;
+    }
+    if (!AimsAtAllies(*skill)) return false;
+    if (!AnyConditionIn(skill->Conditions) && !skill->AffectsHp && !skill->AffectsSp) return false;
+    const bool byClass = Kes().database->System.ClassBasedUsability != 0;
+    for (int i = 0; i < MemberCount(); ++i) {
+      const TKesgPlayerItem* member = MemberAt(i);
+      if (!member) continue;
+      const bool allowed = byClass ? item->ClassMayUse(member->ClassId) : item->ActorMayUse(member->Id);
+      if (allowed && member->CanAct()) return true;
+    }
+    return false;
+  }
+  if (scene == sceneBattle) {
+    if (item->InvokesSkill) return true;
+    switch (item->Type) {
+      case TKesItemItem::Medicine: return !item->MapOnly;
+      case TKesItemItem::Switch: return item->SwitchInBattle;
+      case TKesItemItem::Special:
+        return skill && (skill->IsNormal() || (skill->Type == TKesSkillItem::Switch && skill->UsableInBattle));
+      default: return false;
+    }
+  }
+  return false;
+}
+
 // ---- Gold and counters --------------------------------------------------------------------------
 
 void TKesgPartyInfo::GainGold(int32_t n) {
@@ -113,4 +221,39 @@ void TKesgPartyInfo::LoseGold(int32_t n) {
 bool TKesgPartyInfo::TurnsMatch(int32_t a, int32_t b) const {
   if (a == 0) return TurnCount == b;
   return TurnCount >= b && TurnCount % a == b % a;
+}
+
+// ---- Averages -----------------------------------------------------------------------------------
+
+int32_t TKesgPartyInfo::AverageAgility() const {
+  int64_t sum = 0;
+  for (int i = 0; i < MemberCount(); ++i)
+    if (const TKesgPlayerItem* member = MemberAt(i)) sum += member->BattleAgility();
+  const int64_t mean = MemberCount() > 0 ? sum / MemberCount() : 0;
+  return mean == 0 ? 1 : static_cast<int32_t>(mean);
+}
+
+int32_t TKesgPartyInfo::AverageLevel() const {
+  int64_t sum = 0;
+  for (int i = 0; i < MemberCount(); ++i)
+    if (const TKesgPlayerItem* member = MemberAt(i)) sum += member->Level;
+  const int64_t mean = MemberCount() > 0 ? sum / MemberCount() : 0;
+  return mean == 0 ? 1 : static_cast<int32_t>(mean);
+}
+
+int32_t TKesgPartyInfo::ExhaustionPercent() const {
+  double hp = 0, maxHp = 0, sp = 0, maxSp = 0;
+  for (int i = 0; i < MemberCount(); ++i) {
+    if (const TKesgPlayerItem* member = MemberAt(i)) {
+      hp += member->Hp;
+      maxHp += member->MaxHp();
+      sp += member->Sp;
+      maxSp += member->MaxSp();
+    }
+  }
+  if (maxHp == 0) maxHp = 1;
+  if (maxSp == 0) maxSp = 1;
+  const int32_t percent = 100 - static_cast<int32_t>((hp / maxHp * 2 + sp / maxSp) * 100 / 3);
+  base::Assert(percent >= 0 && percent <= 100, kUnit);
+  return percent;
 }

@@ -3,10 +3,15 @@
 // party's counters.
 // Menus, shops, battles, the map and scripts read and change them; the save file keeps them.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "gfx/CobaltSheet.h"
 #include "party/LGD_Timer.h"
+
+class TCobaltBoard;
+class TKesgPlayerItem;
 
 class TKesgPartyInfo {
  public:
@@ -35,6 +40,13 @@ class TKesgPartyInfo {
   // The members behind it move up; false when the actor is not in the party.
   bool RemoveMember(int32_t actorId);
   const std::vector<int32_t>& Members() const { return members_; }
+  // The hero at that position; null outside the party or without the heroes' state.
+  TKesgPlayerItem* MemberAt(int index) const;
+  // The face of the member at the position (its override, else the database's) into that
+  // position's sheet; an empty sheet when nobody stands there.
+  void LoadFace(int position);
+  void LoadAllFaces();
+  void DrawFace(TCobaltBoard& board, int position, int x, int y);
 
   // ---- Inventory, ascending by item id.
   int InventorySize() const { return static_cast<int>(items_.size()); }
@@ -51,6 +63,12 @@ class TKesgPartyInfo {
   // skill are never used up.
   void UseItemOnce(int32_t itemId);
   const std::vector<TInventoryEntry>& Inventory() const { return items_; }
+  // Copies the members wear, over all five slots of each.
+  int32_t EquippedCount(int32_t itemId) const;
+  // Owned or worn by a member.
+  bool HasItem(int32_t itemId) const { return ItemCount(itemId) > 0 || EquippedCount(itemId) > 0; }
+  // Whether the item can be used in the scene the game runs now (the menu or a battle).
+  bool ItemUsableNow(int32_t itemId) const;
 
   // ---- Gold, 0 to 999999.
   int32_t Gold() const { return gold_; }
@@ -68,6 +86,12 @@ class TKesgPartyInfo {
   // With a = 0: turn b exactly; otherwise turn b and every a-th turn after it.
   bool TurnsMatch(int32_t a, int32_t b) const;
 
+  // ---- Averages over the members (1 instead of a mean of 0).
+  int32_t AverageAgility() const;
+  int32_t AverageLevel() const;
+  // How spent the party is, 0 (fresh) to 100, HP weighing twice SP; asked only with members.
+  int32_t ExhaustionPercent() const;
+
   int32_t BattleCount = 0, VictoryCount = 0, DefeatCount = 0, EscapeCount = 0;
   int32_t TurnCount = 0, StepCount = 0;
   // The two countdown timers.
@@ -80,4 +104,6 @@ class TKesgPartyInfo {
   std::vector<int32_t> members_;
   std::vector<TInventoryEntry> items_;
   int32_t gold_ = 0;
+  // Not saved: loaded again from the members.
+  std::array<TCobaltSheet, kMaxMembers> faces_;
 };

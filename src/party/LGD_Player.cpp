@@ -428,8 +428,7 @@ bool TKesgPlayerItem::CanEquip(int slot, int32_t itemId) const {
   if (itemId == 0) return true;
   const TKesItemItem* item = ItemRecord(itemId);
   if (!item) return false;
-  const bool byClass = Database()->System.ClassBasedUsability != 0;
-  if (byClass ? !item->ClassMayUse(ClassId) : !item->ActorMayUse(Id)) return false;
+  if (!MayUse(*item)) return false;
   switch (slot) {
     case SlotWeapon: return item->Type == TKesItemItem::Weapon;
     case SlotShield: return item->Type == (TwoWeapons ? TKesItemItem::Weapon : TKesItemItem::Shield);
@@ -624,6 +623,20 @@ int32_t TKesgPlayerItem::HitRate() const {
 }
 
 void TKesgPlayerItem::ChooseAutoAction() { base::AssertionFailure(kUnit); }
+
+bool TKesgPlayerItem::MayUse(const TKesItemItem& item) const {
+  const TKesDatabase* db = Database();
+  const bool byClass = db && db->System.ClassBasedUsability != 0;
+  return byClass ? item.ClassMayUse(ClassId) : item.ActorMayUse(Id);
+}
+
+bool TKesgPlayerItem::UsableItem(int32_t itemId) const {
+  const TKesItemItem* item = ItemRecord(itemId);
+  if (!item) return false;
+  if (item->Type != TKesItemItem::Medicine && !MayUse(*item)) return false;
+  const TKesgPartyInfo* party = Kes().partyInfo;
+  return party && party->ItemUsableNow(itemId);
+}
 
 // ---------------------------------------------------------------------------- the list
 

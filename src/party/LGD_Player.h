@@ -114,6 +114,10 @@ class TKesgPlayerItem : public TKesgUnitItem {
   bool IsSameSide(const TKesgUnitItem& other) const override { return other.IsActor(); }
   bool IsActor() const override { return true; }
   bool IsEnemy() const override { return false; }
+  // Allowed by the item's actor or class set (medicine always is) and usable in this scene.
+  bool UsableItem(int32_t itemId) const override;
+  // The item's actor set, or its class set when the game decides by class.
+  bool MayUse(const TKesItemItem& item) const;
   // The hero's own action choice belongs to the battle flow; until that exists nobody may ask.
   void ChooseAutoAction() override;
 

@@ -11,6 +11,8 @@
 #include "game/KesRuntime.h"
 #include "game/KesScene.h"
 #include "input/MultiInput.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
@@ -93,17 +95,15 @@ TKesgShip* TKesgParty::Vehicle() const {
 // ---- Look ---------------------------------------------------------------------------------------
 
 void TKesgParty::RefreshSprite() {
-  // The leader is the first member of the party the game starts with.
-  const TKesDatabase* db = Kes().database;
-  const TKesPlayerItem* leader = db ? db->Actors.Find(db->System.InitialPartyMember(0)) : nullptr;
+  const TKesgPlayerItem* leader = Kes().partyInfo ? Kes().partyInfo->MemberAt(0) : nullptr;
   if (!leader) {
     SpriteName.clear();
     SpriteIndex = 0;
     Transparency = 0;
     return;
   }
-  TKesgCharacter::SetSprite(leader->CharacterName, leader->CharacterIndex);
-  Transparency = leader->Transparent ? 3 : 0;
+  TKesgCharacter::SetSprite(leader->CharSetName(), leader->CharSetIndex());
+  Transparency = leader->CharSetTransparency();
 }
 
 void TKesgParty::StandStill() {

@@ -22,6 +22,7 @@ void TKesgSaveData::Reset() {
   pictures_->Reset();
   party_->Reset();
   for (auto& vehicle : vehicles_) vehicle->Reset();
+  player_->Reset();
   partyInfo_->Reset();
   teleport_->Reset();
   map_->Reset();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "party/LGD_Timer.h"
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
@@ -26,7 +27,7 @@ class TKesgSaveData {
   static constexpr int kLastSlot = 15;
 
   // The objects are made in save-file order: header, system, screen effects, pictures, hero,
-  // vehicles, the party information and its timers, teleport destinations, map, panorama, main
+  // vehicles, the heroes, the party information and its timers, teleport destinations, map, panorama, main
   // interpreter, common events.
   TKesgSaveData()
       : header_(std::make_unique<TKesgSaveHeader>()),
@@ -36,6 +37,7 @@ class TKesgSaveData {
         party_(std::make_unique<TKesgParty>()),
         vehicles_{std::make_unique<TKesgShip>(TKesgShip::Boat), std::make_unique<TKesgShip>(TKesgShip::Ship),
                   std::make_unique<TKesgShip>(TKesgShip::Airship)},
+        player_(std::make_unique<TKesgPlayer>()),
         partyInfo_(std::make_unique<TKesgPartyInfo>()),
         teleport_(std::make_unique<TKesgTeleport>()),
         map_(std::make_unique<TKesgMap>()),
@@ -71,6 +73,7 @@ class TKesgSaveData {
   TKesgScripter& Interpreter() { return *interpreter_; }
   TKesgTimers& Timers() { return partyInfo_->Timers; }
   TKesgPartyInfo& PartyInfo() { return *partyInfo_; }
+  TKesgPlayer& Player() { return *player_; }
 
  private:
   std::unique_ptr<TKesgSaveHeader> header_;
@@ -79,6 +82,7 @@ class TKesgSaveData {
   std::unique_ptr<TKesgPicture> pictures_;
   std::unique_ptr<TKesgParty> party_;
   std::array<std::unique_ptr<TKesgShip>, 3> vehicles_;
+  std::unique_ptr<TKesgPlayer> player_;
   std::unique_ptr<TKesgPartyInfo> partyInfo_;
   std::unique_ptr<TKesgTeleport> teleport_;
   std::unique_ptr<TKesgMap> map_;
