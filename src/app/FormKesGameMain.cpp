@@ -25,6 +25,8 @@
 #include "gfx/CobaltDraw.h"
 #include "input/MultiInput.h"
 #include "world/KesMessageWindow.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "world/LGD_SaveData.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
@@ -280,13 +282,44 @@ void TFormKesGameMain::BattleTestSetUp() {
   TKesgSystem& system = saveData_->System();
   system.SceneId = sceneBattle;
   const kes::TStartupSettings& s = kes::Startup();
+  std::array<int, 4> values{};
   for (size_t n = 4; n <= 7; ++n) {
     const std::string& text = s.Argument(n);
-    int value = 0;
+    int& value = values[n - 4];
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
       throw std::runtime_error("Event script referenced a monster group that does not exist.");
   }
+  const TKesDatabase& db = *database_;
+  kes::TKesBattleRequest& battle = Kes().battle;
+  battle = kes::TKesBattleRequest();
+  battle.troopId = values[0];
+  battle.placementStyle = values[1];
+  battle.formation = values[2];
+  battle.terrainId = values[3];
+  const TKesGroundItem* terrain = db.Terrain.Find(battle.terrainId);
+  const bool terrainBackdrop = battle.placementStyle == 0 && db.Battle.AutoPlacement == 1 && battle.terrainId >= 1;
+  battle.backdropName = terrainBackdrop ? (terrain ? terrain->Backdrop : std::string()) : db.System.TestBackdrop;
+
+  TKesgPartyInfo& party = saveData_->PartyInfo();
+  while (party.MemberCount() > 0) party.RemoveMember(party.MemberIdAt(0));
+  for (size_t i = 0; i < db.System.TestParty.Count(); ++i) {
+    const TKesTestPlayerItem& entry = db.System.TestParty.ByIndex(static_cast<int64_t>(i));
+    TKesgPlayerItem* hero = saveData_->Player().Find(entry.ActorId);
+    if (!hero) continue;
+    party.AddMember(entry.ActorId);
+    hero->LowerLevels(100);
+    hero->RaiseLevels(entry.Level - 1, false);
+    for (int slot = 0; slot < TKesgPlayerItem::kSlots; ++slot) hero->SetEquipmentRaw(slot, 0);
+    for (int slot = 0; slot < TKesgPlayerItem::kSlots; ++slot)
+      if (hero->CanEquip(slot, entry.Equipment(slot))) hero->SetEquipmentRaw(slot, entry.Equipment(slot));
+    hero->FullRecovery();
+  }
+  const auto itemCount = static_cast<int32_t>(db.Items.Count());
+  for (int32_t id = 1; id <= itemCount; ++id)
+    if (party.ItemUsableNow(id)) party.AddItems(id, TKesgPartyInfo::kMaxItemCount);
+  system.PlayMusic(system.GetMusic(TKesSystem::BattleMusic));
+  system.PlaySound(system.GetSound(TKesSystem::BattleStartSound));
 }
 
 void TFormKesGameMain::CobaltDrawMain() {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "data/GameBuilder.h"
+#include "data/LD_Database.h"
 #include "gfx/CobaltImage.h"
 #include "make-demo/DemoGame.h"
 
@@ -88,8 +89,42 @@ std::pair<int32_t, int32_t> TwoLowerTiles(const TKesMap& map) {
   return {most, other};
 }
 
+// Two heroes with readable curves (stat k at level L is 10 k + L), a sword only the second may
+// hold, a potion, an item of no use in battle, and a test party naming the second hero first.
+void BattleTestParty(const std::filesystem::path& folder) {
+  TGameBuilder game;
+  for (const char* name : {"Aldo", "Bren"}) {
+    TKesPlayerItem& actor = game.AddActor(name, "Hero1");
+    for (int k = 0; k < 6; ++k)
+      for (int level = 1; level <= 99; ++level) actor.SetStat(k, level, 10 * (k + 1) + level);
+  }
+  TKesDatabase& db = game.Database();
+  TKesItemItem& sword = db.Items.GetOrCreate(1);
+  sword.Name = "Sword";
+  sword.Type = TKesItemItem::Weapon;
+  sword.AttackBonus = 7;
+  sword.ActorSetCount = 2;
+  sword.ActorSet = {0, 1};
+  TKesItemItem& potion = db.Items.GetOrCreate(2);
+  potion.Name = "Potion";
+  potion.Type = TKesItemItem::Medicine;
+  db.Items.GetOrCreate(3).Name = "Pebble";
+  for (const auto& [actor, level] : {std::pair{2, 5}, std::pair{1, 3}}) {
+    TKesTestPlayerItem& entry = db.System.TestParty.GetOrCreate(static_cast<int32_t>(db.System.TestParty.Count()) + 1);
+    entry.ActorId = actor;
+    entry.Level = level;
+    entry.Equip[0] = 1;
+  }
+  game.AddMap(1, "Field", 20, 15);
+  game.SetStart(1, 10, 7);
+  game.WriteTo(folder);
+  WriteHeroSprites(folder);
+  WriteIni(folder, true);
+}
+
 const std::map<std::string, std::function<void(const std::filesystem::path&)>> kRecipes = {
     {"minimal", Minimal},
+    {"battle-test-party", BattleTestParty},
     {"no-package", [](const std::filesystem::path& folder) {
        std::filesystem::create_directories(folder);
        WriteIni(folder, false);

@@ -4,8 +4,11 @@
 
 #include "data/LD_Database.h"
 #include "data/LD_Item.h"
+#include "data/LD_Skill.h"
 #include "game/KesRuntime.h"
+#include "game/KesScene.h"
 #include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 
 namespace {
 
@@ -118,6 +121,131 @@ TEST_F(PartyInfo, TurnsMatchEveryNthTurnFromTheFirst) {
       if (party.TurnsMatch(c.a, c.b)) got.push_back(turn);
     EXPECT_EQ(got, c.matching) << c.a << ", " << c.b;
   }
+}
+
+// With heroes behind the members: stats 10 k + level for curve k, so every number reads back.
+struct PartyWithHeroes : PartyInfo {
+  TKesgPlayer heroes;
+  int scene = sceneMenu;
+  bool teleportPossible = true;
+  void SetUp() override {
+    PartyInfo::SetUp();
+    for (int32_t id = 1; id <= 3; ++id) {
+      TKesPlayerItem& actor = db.Actors.GetOrCreate(id);
+      for (int k = 0; k < 6; ++k)
+        for (int level = 1; level <= 99; ++level) actor.SetStat(k, level, 10 * (k + 1) + level);
+    }
+    db.Conditions.GetOrCreate(1).Restriction = 1;
+    Kes().player = &heroes;
+    Kes().partyInfo = &party;
+    Kes().sceneId = [this] { return scene; };
+    Kes().teleportSkillPossible = [this] { return teleportPossible; };
+    heroes.Reset();
+  }
+  TKesItemItem& Item(int32_t id, uint8_t type, int32_t skillId = 1) {
+    TKesItemItem& item = db.Items.GetOrCreate(id);
+    item.Type = type;
+    item.SkillId = skillId;
+    return item;
+  }
+  TKesSkillItem& Skill(int32_t id, uint8_t type, uint8_t scope, bool affectsHp = false) {
+    TKesSkillItem& skill = db.Skills.GetOrCreate(id);
+    skill.Type = type;
+    skill.Scope = scope;
+    skill.AffectsHp = affectsHp;
+    return skill;
+  }
+};
+
+TEST_F(PartyWithHeroes, ItemsAreUsableByKindInTheMenuAndInBattleOnly) {
+  enum : int32_t { Medicine = 1, Book, Seed, MapSwitch, BattleSwitch, Teleport, MapSkillSwitch, Cure, Fireball,
+                   Sword, Salve, FireSword, Dud, Forbidden, Unknown = 99 };
+  Skill(1, TKesSkillItem::Teleport, 2);
+  Skill(2, TKesSkillItem::Switch, 2).UsableInBattle = false;
+  Skill(3, TKesSkillItem::Normal, 3, true);
+  Skill(4, TKesSkillItem::Normal, 0, true);
+  Skill(5, TKesSkillItem::Normal, 4);
+  Item(Medicine, TKesItemItem::Medicine);
+  Item(Book, TKesItemItem::Book);
+  Item(Seed, TKesItemItem::Seed);
+  Item(MapSwitch, TKesItemItem::Switch);
+  TKesItemItem& battleSwitch = Item(BattleSwitch, TKesItemItem::Switch);
+  battleSwitch.SwitchOnMap = false;
+  battleSwitch.SwitchInBattle = true;
+  Item(Teleport, TKesItemItem::Special, 1);
+  Item(MapSkillSwitch, TKesItemItem::Special, 2);
+  Item(Cure, TKesItemItem::Special, 3);
+  Item(Fireball, TKesItemItem::Special, 4);
+  Item(Sword, TKesItemItem::Weapon);
+  Item(Salve, TKesItemItem::Medicine).MapOnly = true;
+  Item(FireSword, TKesItemItem::Weapon, 4).InvokesSkill = true;
+  Item(Dud, TKesItemItem::Special, 5);
+  TKesItemItem& forbidden = Item(Forbidden, TKesItemItem::Special, 3);
+  forbidden.ActorSetCount = 3;
+  forbidden.ActorSet = {1, 0, 1};
+  party.AddMember(2);
+
+  const auto usable = [&](int sceneId) {
+    scene = sceneId;
+    std::vector<int32_t> out;
+    for (int32_t id = 0; id <= Unknown; ++id)
+      if (party.ItemUsableNow(id)) out.push_back(id);
+    return out;
+  };
+  EXPECT_EQ(usable(sceneMenu), (std::vector<int32_t>{Medicine, Book, Seed, MapSwitch, Teleport, MapSkillSwitch, Cure, Salve}));
+  EXPECT_EQ(usable(sceneBattle),
+            (std::vector<int32_t>{Medicine, BattleSwitch, Cure, Fireball, FireSword, Dud, Forbidden}));
+  EXPECT_EQ(usable(sceneField), std::vector<int32_t>{});
+  EXPECT_EQ(usable(sceneShop), std::vector<int32_t>{});
+
+  // In the menu a skill item needs a member who may use it and can act, and a teleport a place.
+  teleportPossible = false;
+  heroes.ActorById(2).AddCondition(1);
+  EXPECT_EQ(usable(sceneMenu), (std::vector<int32_t>{Medicine, Book, Seed, MapSwitch, MapSkillSwitch, Salve}));
+  // The actor's item check lets medicine through whatever the actor set says.
+  Item(Medicine, TKesItemItem::Medicine).ActorSet = {0, 0, 0};
+  EXPECT_TRUE(heroes.ActorById(2).UsableItem(Medicine));
+  EXPECT_FALSE(heroes.ActorById(2).UsableItem(Forbidden));
+}
+
+TEST_F(PartyWithHeroes, WornItemsCountOverEveryMembersSlots) {
+  Item(1, TKesItemItem::Weapon);
+  Item(2, TKesItemItem::Armor);
+  party.AddMember(1);
+  party.AddMember(3);
+  heroes.ActorById(1).SetEquipmentRaw(0, 1);
+  heroes.ActorById(3).SetEquipmentRaw(0, 1);
+  heroes.ActorById(2).SetEquipmentRaw(2, 2);
+  EXPECT_EQ(party.EquippedCount(1), 2);
+  EXPECT_EQ(party.EquippedCount(2), 0) << "hero 2 is not in the party";
+  EXPECT_EQ(party.EquippedCount(0), 0) << "an empty slot is no item";
+  EXPECT_TRUE(party.HasItem(1));
+  EXPECT_FALSE(party.HasItem(2));
+  party.AddItems(2, 1);
+  EXPECT_TRUE(party.HasItem(2));
+  EXPECT_EQ(party.MemberAt(1), &heroes.ActorById(3));
+  EXPECT_EQ(party.MemberAt(2), nullptr);
+}
+
+TEST_F(PartyWithHeroes, AveragesAndExhaustionOverTheMembers) {
+  EXPECT_EQ(party.AverageLevel(), 1) << "no members: 1, not 0";
+  EXPECT_EQ(party.AverageAgility(), 1);
+  party.AddMember(1);
+  party.AddMember(2);
+  heroes.ActorById(1).RaiseLevels(4, false);
+  EXPECT_EQ(party.AverageLevel(), 3) << "(5 + 1) / 2";
+  EXPECT_EQ(party.AverageAgility(), (65 + 61) / 2);
+  TKesgPlayerItem& tired = heroes.ActorById(1);
+  tired.FullRecovery();
+  EXPECT_EQ(party.ExhaustionPercent(), 0);
+  // Hero 1: HP 15 of 15 down to 5, SP 25 of 25 down to 0; hero 2: full (11 and 21).
+  tired.Hp = 5;
+  tired.Sp = 0;
+  // 100 - trunc((16/26 * 2 + 21/46) * 100 / 3) = 100 - trunc(56.24) = 44
+  EXPECT_EQ(party.ExhaustionPercent(), 44);
+  tired.Hp = heroes.ActorById(2).Hp = 0;
+  tired.Sp = heroes.ActorById(2).Sp = 0;
+  EXPECT_EQ(party.ExhaustionPercent(), 100);
 }
 
 }  // namespace
