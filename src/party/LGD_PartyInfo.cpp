@@ -168,7 +168,7 @@ bool TKesgPartyInfo::ItemUsableNow(int32_t itemId) const {
   const int scene = Kes().sceneId ? Kes().sceneId() : sceneField;
   const TKesSkillItem* skill = SkillRecord(item->SkillId);
   if (scene == sceneMenu) {
-    if (item->InvokesSkill) return skill && AimsAtAllies(*skill);
+    if (item->InvokesSkill && skill && AimsAtAllies(*skill)) return true;
     switch (item->Type) {
       case TKesItemItem::Medicine:
       case TKesItemItem::Book:

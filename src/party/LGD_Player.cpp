@@ -520,6 +520,7 @@ void TKesgPlayerItem::FullRecovery() {
   TKesgUnitItem::FullRecovery();
   for (int slot = 0; slot < kSlots; ++slot)
     if (const TKesItemItem* item = EquippedItem(slot); CarriesConditions(item)) WearConditions(*item);
+  if (InBattle()) RefreshPose();
 }
 
 // ---------------------------------------------------------------------------- class

@@ -72,16 +72,19 @@ int32_t TKesgUnitItem::Heal(int32_t n) {
   return Hp - before;
 }
 
+void TKesgUnitItem::LowerHp(int32_t n, bool allowDeath) {
+  Hp = Clamp(Hp - n, 0, MaxHp());
+  if (Hp > 0) return;
+  if (allowDeath)
+    AddCondition(kDeath);
+  else
+    Hp = 1;
+}
+
 int32_t TKesgUnitItem::Damage(int32_t n, bool allowDeath) {
   if (Hp == 0) return 0;
   const int32_t before = Hp;
-  Hp = Clamp(Hp - n, 0, MaxHp());
-  if (Hp == 0) {
-    if (allowDeath)
-      AddCondition(kDeath);
-    else
-      Hp = 1;
-  }
+  LowerHp(n, allowDeath);
   SetHpPopup(n, kDamageColour, Hp > 0 ? kPopupNumber : kPopupNumberDown);
   return before - Hp;
 }
@@ -97,13 +100,7 @@ int32_t TKesgUnitItem::DamageNoKill(int32_t n) {
 int32_t TKesgUnitItem::DamageQuiet(int32_t n, bool allowDeath) {
   if (Hp == 0) return 0;
   const int32_t before = Hp;
-  Hp = Clamp(Hp - n, 0, MaxHp());
-  if (Hp == 0) {
-    if (allowDeath)
-      AddCondition(kDeath);
-    else
-      Hp = 1;
-  }
+  LowerHp(n, allowDeath);
   if (Hp < before) SetHpPopup(allowDeath ? n : before - Hp, kDamageColour, kPopupNumberDown);
   return before - Hp;
 }

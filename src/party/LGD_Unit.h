@@ -228,6 +228,8 @@ class TKesgUnitItem : public TCatalogItem {
   int32_t PairedEffect(int32_t value, bool TKesStatusItem::*affects) const;
   int32_t FirstEffect(int32_t value, bool TKesStatusItem::*affects) const;
   void SetHpPopup(int32_t value, int32_t colour, int32_t timer);
+  // HP down by n within 0..MaxHp; reaching 0 either dies or stops at 1.
+  void LowerHp(int32_t n, bool allowDeath);
   void ClearBattleChanges();
   void GrowConditions() const;
   void GrowAttributeShifts() const;

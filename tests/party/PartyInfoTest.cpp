@@ -159,7 +159,7 @@ struct PartyWithHeroes : PartyInfo {
 
 TEST_F(PartyWithHeroes, ItemsAreUsableByKindInTheMenuAndInBattleOnly) {
   enum : int32_t { Medicine = 1, Book, Seed, MapSwitch, BattleSwitch, Teleport, MapSkillSwitch, Cure, Fireball,
-                   Sword, Salve, FireSword, Dud, Forbidden, Unknown = 99 };
+                   Sword, Salve, FireSword, Dud, Forbidden, FirePotion, Unknown = 99 };
   Skill(1, TKesSkillItem::Teleport, 2);
   Skill(2, TKesSkillItem::Switch, 2).UsableInBattle = false;
   Skill(3, TKesSkillItem::Normal, 3, true);
@@ -180,6 +180,8 @@ TEST_F(PartyWithHeroes, ItemsAreUsableByKindInTheMenuAndInBattleOnly) {
   Item(Salve, TKesItemItem::Medicine).MapOnly = true;
   Item(FireSword, TKesItemItem::Weapon, 4).InvokesSkill = true;
   Item(Dud, TKesItemItem::Special, 5);
+  // A skill aimed at enemies does not make an item useless in the menu: its kind still decides.
+  Item(FirePotion, TKesItemItem::Medicine, 4).InvokesSkill = true;
   TKesItemItem& forbidden = Item(Forbidden, TKesItemItem::Special, 3);
   forbidden.ActorSetCount = 3;
   forbidden.ActorSet = {1, 0, 1};
@@ -192,16 +194,17 @@ TEST_F(PartyWithHeroes, ItemsAreUsableByKindInTheMenuAndInBattleOnly) {
       if (party.ItemUsableNow(id)) out.push_back(id);
     return out;
   };
-  EXPECT_EQ(usable(sceneMenu), (std::vector<int32_t>{Medicine, Book, Seed, MapSwitch, Teleport, MapSkillSwitch, Cure, Salve}));
+  EXPECT_EQ(usable(sceneMenu),
+            (std::vector<int32_t>{Medicine, Book, Seed, MapSwitch, Teleport, MapSkillSwitch, Cure, Salve, FirePotion}));
   EXPECT_EQ(usable(sceneBattle),
-            (std::vector<int32_t>{Medicine, BattleSwitch, Cure, Fireball, FireSword, Dud, Forbidden}));
+            (std::vector<int32_t>{Medicine, BattleSwitch, Cure, Fireball, FireSword, Dud, Forbidden, FirePotion}));
   EXPECT_EQ(usable(sceneField), std::vector<int32_t>{});
   EXPECT_EQ(usable(sceneShop), std::vector<int32_t>{});
 
   // In the menu a skill item needs a member who may use it and can act, and a teleport a place.
   teleportPossible = false;
   heroes.ActorById(2).AddCondition(1);
-  EXPECT_EQ(usable(sceneMenu), (std::vector<int32_t>{Medicine, Book, Seed, MapSwitch, MapSkillSwitch, Salve}));
+  EXPECT_EQ(usable(sceneMenu), (std::vector<int32_t>{Medicine, Book, Seed, MapSwitch, MapSkillSwitch, Salve, FirePotion}));
   // The actor's item check lets medicine through whatever the actor set says.
   Item(Medicine, TKesItemItem::Medicine).ActorSet = {0, 0, 0};
   EXPECT_TRUE(heroes.ActorById(2).UsableItem(Medicine));
