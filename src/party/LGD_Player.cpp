@@ -594,6 +594,16 @@ void TKesgPlayerItem::ChangeClass(int32_t classId, int levelMode, bool showMessa
 
 // ---------------------------------------------------------------------------- battle answers
 
+bool TKesgPlayerItem::AnyArmorHas(bool TKesItemItem::*flag) const {
+  for (int slot = SlotShield; slot < kSlots; ++slot) {
+    const TKesItemItem* item = EquippedItem(slot);
+    if (item && item->IsArmor() && item->*flag) return true;
+  }
+  return false;
+}
+
+bool TKesgPlayerItem::NoTerrainDamage() const { return AnyArmorHas(&TKesItemItem::NoTerrainDamage); }
+
 int TKesgPlayerItem::AttributeRank(int attr) const {
   const TKesPlayerJobBase* growth = Growth();
   int rank = growth ? growth->AttributeRank(attr) : 2;

@@ -111,6 +111,7 @@ class TKesgPlayerItem : public TKesgUnitItem {
   double CriticalChance() const override;
   int32_t HitRate() const override;
   bool HasStrongDefense() const override { return StrongDefense; }
+  bool NoTerrainDamage() const override;
   bool IsSameSide(const TKesgUnitItem& other) const override { return other.IsActor(); }
   bool IsActor() const override { return true; }
   bool IsEnemy() const override { return false; }
@@ -151,6 +152,8 @@ class TKesgPlayerItem : public TKesgUnitItem {
  private:
   int32_t CurveAt(int k, int32_t level) const;
   int32_t EquippedSum(int32_t TKesItemItem::*bonus) const;
+  // Some worn shield, armor, helmet or accessory has the flag.
+  bool AnyArmorHas(bool TKesItemItem::*flag) const;
   const TKesItemItem* EquippedItem(int slot) const;
   // (level, skill) pairs of the class's or the hero's learning list, in list order.
   std::vector<std::pair<int32_t, int32_t>> LearningList() const;

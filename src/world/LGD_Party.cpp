@@ -16,6 +16,7 @@
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Panorama.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
@@ -310,9 +311,22 @@ void TKesgParty::Move(int direction) {
 
 void TKesgParty::StepOnTerrain() {
   const TKesGroundItem& terrain = Map().TerrainAt(X, Y);
-  // Hit points belong to the party's members; until there are members nobody is hurt and the
-  // screen does not flash.
-  const bool hurt = false;
+  bool hurt = false;
+  if (TKesgPartyInfo* party = Kes().partyInfo; party && terrain.Damage != 0) {
+    for (int i = 0; i < party->MemberCount(); ++i) {
+      TKesgPlayerItem* member = party->MemberAt(i);
+      // The dead stay down: a floor of 1 HP would otherwise raise them.
+      if (!member || member->Hp <= 0) continue;
+      const int64_t hp = int64_t{member->Hp} - terrain.Damage;
+      if (terrain.Damage > 0 && !member->NoTerrainDamage()) {
+        member->Hp = static_cast<int32_t>(std::max<int64_t>(1, hp));
+        hurt = true;
+      } else if (terrain.Damage < 0) {
+        member->Hp = static_cast<int32_t>(std::min<int64_t>(member->MaxHp(), hp));
+      }
+    }
+    if (hurt && Kes().screen) Kes().screen->FlashScreen(31, 10, 0, 6, 20, TKesgScreen::FlashOnce);
+  }
   if (terrain.Footstep.Name == TKesMusic::kOff) return;
   if (!terrain.FootstepOnlyOnDamage || hurt)
     if (TKesgSystem* system = Kes().system) system->PlaySound(terrain.Footstep);

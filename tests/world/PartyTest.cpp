@@ -18,7 +18,10 @@
 #include "support/TestHost.h"
 #include "world/LGD_CommonEvent.h"
 #include "world/LGD_Map.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
@@ -379,6 +382,44 @@ TEST_F(Field, HeroAndVehiclesAreRecordsWithTheirResetValues) {
   airship->SetGraphic("Airship", 0);
   EXPECT_EQ(airship->SpriteOverrideName, "") << "the database's own graphic is no override";
   EXPECT_EQ(airship->SpriteName, "Airship");
+}
+
+TEST_F(Field, DamagingGroundHurtsTheLivingDownToOneUnlessTheirArmorGuards) {
+  TKesDatabase& db = game.Database();
+  for (int32_t id = 1; id <= 4; ++id) {
+    TKesPlayerItem& actor = game.AddActor("Hero" + std::to_string(id));
+    for (int level = 1; level <= 99; ++level) actor.SetStat(0, level, 50);
+  }
+  TKesItemItem& boots = db.Items.GetOrCreate(1);
+  boots.Type = TKesItemItem::Accessory;
+  boots.NoTerrainDamage = true;
+  db.Terrain.GetOrCreate(1).Damage = 8;
+  TKesgPlayer heroes;
+  TKesgPartyInfo party;
+  TKesgScreen screen;
+  Kes().player = &heroes;
+  Kes().partyInfo = &party;
+  Kes().screen = &screen;
+  heroes.Reset();
+  for (int32_t id = 1; id <= 4; ++id) party.AddMember(id);
+  heroes.ActorById(2).Hp = 5;
+  heroes.ActorById(3).Hp = 0;
+  heroes.ActorById(4).SetEquipmentRaw(TKesgPlayerItem::SlotAccessory, 1);
+  Enter(3, 3);
+  Tap(HostKey::Right);
+  const auto hps = [&] {
+    std::vector<int32_t> out;
+    for (int32_t id = 1; id <= 4; ++id) out.push_back(heroes.ActorById(id).Hp);
+    return out;
+  };
+  EXPECT_EQ(hps(), (std::vector<int32_t>{42, 1, 0, 50}));
+  EXPECT_EQ(std::tie(screen.FlashRed, screen.FlashGreen, screen.FlashBlue), std::make_tuple(31, 10, 0));
+  EXPECT_GT(screen.FlashLevel, 0) << "a hurt member flashes the screen";
+
+  // Healing ground gives back to the living only, up to their maximum.
+  db.Terrain.GetOrCreate(1).Damage = -45;
+  Tap(HostKey::Right);
+  EXPECT_EQ(hps(), (std::vector<int32_t>{50, 46, 0, 50}));
 }
 
 TEST(EncounterChance, GrowsWithTheCounterAgainstTheMapsSteps) {
