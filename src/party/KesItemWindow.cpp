@@ -41,8 +41,8 @@ void TKesItemWindow::ReadList() {
   const TKesgPartyInfo* party = Kes().partyInfo;
   if (!party) return;
   const TKesgPlayerItem* actor = Actor();
-  // A hero in battle sees the inventory entries it can use; the items it wears that invoke a skill
-  // join them once the battle keeps a list of its own for each hero.
+  // Until heroes keep a battle item list of their own, a hero in battle is offered the inventory
+  // entries it can use there.
   for (const auto& e : party->Inventory())
     if (!actor || actor->UsableItem(e.id)) entries_.push_back({e.id, e.count});
 }
