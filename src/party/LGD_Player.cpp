@@ -666,3 +666,11 @@ void TKesgPlayer::AddMissingActors() {
     if (id >= 1 && !Find(id)) GetOrCreate(id);
   }
 }
+
+bool TKesgPlayerItem::HalvesSpCost() const {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const TKesItemItem* item = EquippedItem(slot);
+    if (item && item->IsArmor() && item->HalvesSpCost) return true;
+  }
+  return false;
+}

@@ -149,6 +149,9 @@ class TKesgPlayerItem : public TKesgUnitItem {
   // The hand that strikes now (slot 0 or 1), set by the battle for each attack.
   int AttackingHand = SlotWeapon;
 
+  // Any worn shield-type item (shield, armor, helmet, accessory) has the flag.
+  bool HalvesSpCost() const override;
+
  private:
   int32_t CurveAt(int k, int32_t level) const;
   int32_t EquippedSum(int32_t TKesItemItem::*bonus) const;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "ui/KesGoldWindow.h"
 #include "ui/WindowTestHost.h"
 
@@ -276,20 +274,7 @@ TEST_F(WindowTest, GoldWindowShowsTheAmountWhenTheOpeningEnds) {
 //   REGENERATE_GOLDEN=1 build/asan/tests/player_tests --gtest_filter='WindowGolden*'
 
 void CompareWithGolden(const TCobaltBoard& board, const std::string& name) {
-  const std::filesystem::path golden = std::filesystem::path(PLAYER_SOURCE_DIR) / "tests/ui/golden" / (name + ".png");
-  const TCobaltBitmap shot = Screenshot(board);
-  if (const char* r = std::getenv("REGENERATE_GOLDEN"); r && std::string(r) == "1") {
-    std::filesystem::create_directories(golden.parent_path());
-    cobalt_image::WriteFileBytes(golden.string(), cobalt_image::WritePng(shot));
-    return;
-  }
-  ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing; see REGENERATE_GOLDEN above";
-  const TCobaltBitmap want = cobalt_image::LoadImageFile(golden.string());
-  if (want.pixels != shot.pixels) {
-    const std::string actual = (std::filesystem::current_path() / (name + ".actual.png")).string();
-    cobalt_image::WriteFileBytes(actual, cobalt_image::WritePng(shot));
-    FAIL() << name << " differs from " << golden << "; the picture drawn is in " << actual;
-  }
+  window_test::CompareWithGolden(board, "tests/ui/golden", name);
 }
 
 class WindowGolden : public testing::Test {

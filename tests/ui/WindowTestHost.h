@@ -1,10 +1,15 @@
 #pragma once
 // A window host over plain values, a list window that draws "Item N", the skins the window tests
 // use (the index-coded test skin, and a good-looking one for the golden pictures), and the
-// screenshot conversion of a board (5-6-5 widened by bit replication, as the headless host does).
+// screenshot conversion of a board (5-6-5 widened by bit replication, as the headless host does)
+// and its comparison with a stored screenshot.
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "gfx/CobaltImage.h"
 #include "gfx/GR_SystemGraphic.h"
@@ -127,6 +132,26 @@ inline TCobaltBitmap Screenshot(const TCobaltBoard& board) {
       p[0] = Widen5(Blue5(c)), p[1] = Widen6(Green6(c)), p[2] = Widen5(Red5(c));
     }
   return b;
+}
+
+// Compares the board with the stored screenshot `folder`/`name`.png (folder relative to the
+// source tree); with REGENERATE_GOLDEN=1 in the environment it writes the screenshot instead.
+// On a difference the picture drawn is left in the current folder as `name`.actual.png.
+inline void CompareWithGolden(const TCobaltBoard& board, const std::string& folder, const std::string& name) {
+  const std::filesystem::path golden = std::filesystem::path(PLAYER_SOURCE_DIR) / folder / (name + ".png");
+  const TCobaltBitmap shot = Screenshot(board);
+  if (const char* r = std::getenv("REGENERATE_GOLDEN"); r && std::string(r) == "1") {
+    std::filesystem::create_directories(golden.parent_path());
+    cobalt_image::WriteFileBytes(golden.string(), cobalt_image::WritePng(shot));
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing; run the test with REGENERATE_GOLDEN=1";
+  const TCobaltBitmap want = cobalt_image::LoadImageFile(golden.string());
+  if (want.pixels != shot.pixels) {
+    const std::string actual = (std::filesystem::current_path() / (name + ".actual.png")).string();
+    cobalt_image::WriteFileBytes(actual, cobalt_image::WritePng(shot));
+    FAIL() << name << " differs from " << golden << "; the picture drawn is in " << actual;
+  }
 }
 
 }  // namespace window_test
