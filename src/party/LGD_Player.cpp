@@ -603,6 +603,7 @@ bool TKesgPlayerItem::AnyArmorHas(bool TKesItemItem::*flag) const {
 }
 
 bool TKesgPlayerItem::NoTerrainDamage() const { return AnyArmorHas(&TKesItemItem::NoTerrainDamage); }
+bool TKesgPlayerItem::HalvesSpCost() const { return AnyArmorHas(&TKesItemItem::HalvesSpCost); }
 
 int TKesgPlayerItem::AttributeRank(int attr) const {
   const TKesPlayerJobBase* growth = Growth();
@@ -665,12 +666,4 @@ void TKesgPlayer::AddMissingActors() {
     const int32_t id = db->Actors[i].Id;
     if (id >= 1 && !Find(id)) GetOrCreate(id);
   }
-}
-
-bool TKesgPlayerItem::HalvesSpCost() const {
-  for (int slot = 0; slot < kSlots; ++slot) {
-    const TKesItemItem* item = EquippedItem(slot);
-    if (item && item->IsArmor() && item->HalvesSpCost) return true;
-  }
-  return false;
 }

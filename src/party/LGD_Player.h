@@ -112,6 +112,7 @@ class TKesgPlayerItem : public TKesgUnitItem {
   int32_t HitRate() const override;
   bool HasStrongDefense() const override { return StrongDefense; }
   bool NoTerrainDamage() const override;
+  bool HalvesSpCost() const override;
   bool IsSameSide(const TKesgUnitItem& other) const override { return other.IsActor(); }
   bool IsActor() const override { return true; }
   bool IsEnemy() const override { return false; }
@@ -148,9 +149,6 @@ class TKesgPlayerItem : public TKesgUnitItem {
   bool ClassJustChanged = false;
   // The hand that strikes now (slot 0 or 1), set by the battle for each attack.
   int AttackingHand = SlotWeapon;
-
-  // Any worn shield-type item (shield, armor, helmet, accessory) has the flag.
-  bool HalvesSpCost() const override;
 
  private:
   int32_t CurveAt(int k, int32_t level) const;
