@@ -667,3 +667,38 @@ void TKesgPlayer::AddMissingActors() {
     if (id >= 1 && !Find(id)) GetOrCreate(id);
   }
 }
+
+// ---------------------------------------------------------------------------- battle commands
+
+void TKesgPlayerItem::SetBattleCommand(int32_t commandId, bool add) {
+  const TKesDatabase* db = Database();
+  // A negative id names no command; adding one would only plant it over the list's end marker.
+  if (!db || commandId < 0 || commandId > static_cast<int64_t>(db->Battle.Commands.Count())) return;
+  if (!BattleCommandsSet) {
+    const TKesPlayerItem* record = Record();
+    if (record) BattleCommands = record->BattleCommands;
+    else BattleCommands.fill(-1);
+    BattleCommandsSet = true;
+  }
+  // Only the first six entries are ever offered; the seventh only ends the list.
+  constexpr int kOffered = 6;
+  if (add) {
+    for (int i = 0; i < kOffered; ++i) {
+      if (BattleCommands[i] == commandId) return;
+      if (BattleCommands[i] < 1) {
+        BattleCommands[i] = commandId;
+        BattleCommands[i + 1] = 0;
+        return;
+      }
+    }
+  } else if (commandId > 0) {
+    for (int i = 0; i < kOffered; ++i)
+      if (BattleCommands[i] == commandId) {
+        for (int j = i; j < kOffered; ++j) BattleCommands[j] = BattleCommands[j + 1];
+        return;
+      }
+  } else {
+    BattleCommands.fill(-1);
+    BattleCommands[0] = 0;
+  }
+}

@@ -105,6 +105,12 @@ class TKesgPlayerItem : public TKesgUnitItem {
   // only the new class's, 2 both.
   void ChangeClass(int32_t classId, int levelMode, bool showMessages, int statMode, int skillMode);
 
+  // ---- battle commands
+  // Adds the command (into the first free entry, once) or removes it; removing command 0 leaves
+  // the hero none. The hero's own list starts as a copy of the database's. Ids past the battle
+  // command list are ignored.
+  void SetBattleCommand(int32_t commandId, bool add);
+
   // ---- battle answers
   int AttributeRank(int attr) const override;
   int ConditionRank(int cond) const override;

@@ -6,11 +6,14 @@
 #include <cstdio>
 
 #include "base/Assertion.h"
+#include "data/DataError.h"
 #include "data/LD_Database.h"
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
 #include "gfx/GR_SystemGraphic.h"
 #include "input/MultiInput.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "platform/TextCodec.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_System.h"
@@ -26,11 +29,13 @@ size_t CharLength(std::string_view text, size_t i) { return IsLead(static_cast<u
 
 bool Pressed(int button) { return Kes().input && Kes().input->IsPressed(button); }
 
+// The hero's name as play has left it; 0 names the leader (with nobody in the party, hero 0, which
+// does not exist).
 std::string ActorName(int n) {
-  const TKesDatabase& db = *Kes().database;
-  // There is no party on the map yet: the first member is the database's initial party member 0.
-  const int id = n == 0 ? db.System.InitialPartyMember(0) : n;
-  return db.Actors.ById(id).Name;
+  const TKesgPartyInfo* party = Kes().partyInfo;
+  const int32_t id = n == 0 && party ? party->MemberIdAt(0) : n;
+  if (!Kes().player) throw EKesMissingData(kes_message::kHero);
+  return Kes().player->ActorById(id).GetName();
 }
 
 }  // namespace

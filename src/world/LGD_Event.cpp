@@ -4,6 +4,7 @@
 #include "data/LD_Map.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
+#include "party/LGD_PartyInfo.h"
 #include "party/LGD_Timer.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
@@ -38,9 +39,10 @@ bool TKesgEventItem::ConditionsHold(const TKesEventCondition& condition) {
   const auto seconds = [](int which) { return Kes().timers ? Kes().timers->TimerSeconds(which) : 0; };
   if ((flags & TKesEventCondition::Timer1) && seconds(0) > condition.Timer1Seconds) return false;
   if ((flags & TKesEventCondition::Timer2) && seconds(1) > condition.Timer2Seconds) return false;
-  // There is no party to hold items or members yet.
-  constexpr uint8_t kUnknown = TKesEventCondition::Item | TKesEventCondition::Actor;
-  return (flags & kUnknown) == 0;
+  const TKesgPartyInfo* party = Kes().partyInfo;
+  if ((flags & TKesEventCondition::Item) && !(party && party->HasItem(condition.ItemId))) return false;
+  if ((flags & TKesEventCondition::Actor) && !(party && party->HasMember(condition.ActorId))) return false;
+  return true;
 }
 
 void TKesgEventItem::SelectPage() {

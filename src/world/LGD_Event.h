@@ -30,8 +30,8 @@ class TKesgEventItem : public TKesgCharacter {
   // blocking nothing). Raises the missing-page message when a page id between 1 and the page
   // count is not in the file.
   void SelectPage();
-  // Whether every enabled condition of the page holds now. Items, actors and timers read false
-  // until the party and its timers exist.
+  // Whether every enabled condition of the page holds now. Without the party's state (the map
+  // viewer) item and actor conditions fail.
   static bool ConditionsHold(const TKesEventCondition& condition);
   int32_t PageId() const;
   int Trigger() const;

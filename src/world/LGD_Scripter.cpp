@@ -192,6 +192,23 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 10230: TimerOperation(line); break;
     case 10310: ChangeGold(line); break;
     case 10320: ChangeItems(line); break;
+    case 10330: ChangePartyMembers(line); break;
+    case 10410:
+    case 10420:
+    case 10430:
+    case 10440:
+    case 10450:
+    case 10460:
+    case 10470:
+    case 10480:
+    case 10490:
+    case 10500:
+    case 1008:
+    case 1009: ActorCommand(line); break;
+    case 10610:
+    case 10620:
+    case 10630:
+    case 10640: ActorAppearance(line); break;
     case kComment:
       while (static_cast<size_t>(frame.Index) < frame.Commands.Count() &&
              frame.Commands.Line(frame.Index).Code == kCommentContinuation)
@@ -259,8 +276,7 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11020:
     case 11060: PlaceCommand(line); break;
     // Codes whose commands have not landed yet do what a code without an entry does: nothing.
-    // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Party, items and
-    // actors: 1008 1009 10330 10410-10500 10610-10640. Scenes: 10710
+    // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Scenes: 10710
     // 20710-20712 10720 20720 20721 10730 20730 20731 10740 11910 11950 12420 12510.
     default:
       // Codes without an entry, the closing lines of structures among them, do nothing.

@@ -5,6 +5,7 @@
 // event owns: its script starts over from the top when it ends.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 class TKesgCharacter;
 class TKesgEventItem;
+class TKesgPlayerItem;
 
 // One frame of the call stack. It runs its own copy of the lines, so a page change or a database
 // edit cannot pull them away while it runs.
@@ -163,6 +165,17 @@ class TKesgBaseScripter {
   void ChangeItems(const TKesEventScriptLine& line);
   // The operand of a variable operation, drawn anew for every target variable.
   static int32_t VariableOperand(const TKesgScriptData& frame, const TKesEventScriptLine& line);
+  // A constant (kind 0) or the variable it names (kind 1), as the gold, item, timer, party and
+  // actor commands read their amounts and ids; 0 for any other kind.
+  static int32_t Operand(int32_t kind, int32_t value);
+  // Party membership, and the heroes: experience, levels, stats, skills, equipment, HP, SP,
+  // conditions, the simulated attack, class and battle commands; names, titles, sprites and faces.
+  void ChangePartyMembers(const TKesEventScriptLine& line);
+  void ActorCommand(const TKesEventScriptLine& line);
+  void ActorAppearance(const TKesEventScriptLine& line);
+  // Applies `apply` to the whole party, one hero by id or one by the id a variable holds
+  // (argument 0 = 0, 1, 2; the id in argument 1); then, on the field, the game may be over.
+  void ForEachTargetActor(const TKesEventScriptLine& line, const std::function<void(TKesgPlayerItem&)>& apply);
   // The frame's outcome of the structure opened at `indent`, grown on demand.
   static uint8_t& Memory(TKesgScriptData& frame, int32_t indent);
 

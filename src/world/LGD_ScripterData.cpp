@@ -11,6 +11,7 @@
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
 #include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "party/LGD_Timer.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Event.h"
@@ -49,13 +50,6 @@ TIdRange TargetIds(const TKesgSystem& system, const TKesEventScriptLine& line) {
   r.first = std::max<int64_t>(r.first, 1);
   r.last = std::min<int64_t>(r.last, TKesgSystem::kMaxDataId);
   return r;
-}
-
-// The constant, or the variable it names, as the timer and party commands read their amounts.
-int32_t Operand(int32_t kind, int32_t value) {
-  if (kind == 0) return value;
-  if (kind == 1) return Kes().system ? Kes().system->GetVariable(value) : 0;
-  return 0;
 }
 
 // Uniform in a..b, both included, in either order. The span of two 32-bit ends can exceed what one
@@ -101,6 +95,38 @@ int32_t CharacterValue(const TKesgScriptData& frame, int32_t id, int32_t what) {
   }
 }
 
+int32_t ItemValue(int32_t itemId, int32_t what) {
+  const TKesgPartyInfo* party = Kes().partyInfo;
+  if (!party) return 0;
+  if (what == 0) return party->ItemCount(itemId);
+  if (what == 1) return party->EquippedCount(itemId);
+  return 0;
+}
+
+int32_t ActorValue(int32_t actorId, int32_t what) {
+  const TKesgPlayer* heroes = Kes().player;
+  if (!heroes) return 0;
+  const TKesgPlayerItem& hero = heroes->ActorById(actorId);
+  switch (what) {
+    case 0: return hero.Level;
+    case 1: return hero.Exp;
+    case 2: return hero.Hp;
+    case 3: return hero.Sp;
+    case 4: return hero.MaxHp();
+    case 5: return hero.MaxSp();
+    case 6: return hero.Attack();
+    case 7: return hero.Defense();
+    case 8: return hero.Spirit();
+    case 9: return hero.Agility();
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14: return hero.EquipmentAt(what - 10);
+    default: return 0;
+  }
+}
+
 int32_t TimerSeconds(int which) { return Kes().timers ? Kes().timers->TimerSeconds(which) : 0; }
 
 int32_t OtherValue(int32_t what) {
@@ -137,6 +163,12 @@ int32_t Apply(int32_t op, int64_t old, int64_t operand) {
 
 }  // namespace
 
+int32_t TKesgBaseScripter::Operand(int32_t kind, int32_t value) {
+  if (kind == 0) return value;
+  if (kind == 1) return Kes().system ? Kes().system->GetVariable(value) : 0;
+  return 0;
+}
+
 void TKesgBaseScripter::SwitchOperation(const TKesEventScriptLine& line) {
   if (TKesgSystem* system = Kes().system) {
     const TIdRange ids = TargetIds(*system, line);
@@ -151,8 +183,7 @@ void TKesgBaseScripter::SwitchOperation(const TKesEventScriptLine& line) {
   RefreshMapEvents();
 }
 
-// Operands that read items, actors or a battle's enemies (kinds 4, 5 and 8) read 0 until those
-// exist.
+// A battle's enemies (kind 8) read 0: scripts on the map have none to read.
 int32_t TKesgBaseScripter::VariableOperand(const TKesgScriptData& frame, const TKesEventScriptLine& line) {
   const int32_t value = line.Arg(5);
   const TKesgSystem* system = Kes().system;
@@ -162,6 +193,8 @@ int32_t TKesgBaseScripter::VariableOperand(const TKesgScriptData& frame, const T
     case 1: return variable(value);
     case 2: return variable(variable(value));
     case 3: return RandomBetween(value, line.Arg(6));
+    case 4: return ItemValue(value, line.Arg(6));
+    case 5: return ActorValue(value, line.Arg(6));
     case 6: return CharacterValue(frame, value, line.Arg(6));
     case 7: return OtherValue(value);
     default: return 0;

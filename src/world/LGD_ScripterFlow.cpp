@@ -10,6 +10,7 @@
 #include "game/KesRuntime.h"
 #include "input/MultiInput.h"
 #include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "party/LGD_Timer.h"
 #include "world/KesMessageWindow.h"
 #include "world/LGD_Event.h"
@@ -45,6 +46,25 @@ void PrepareUnlessOpen() {
   if (!window->Exists() || window->ClosingState() != 0) {
     if (Kes().system) Kes().system->EventMessage = true;
     window->Prepare();
+  }
+}
+
+// Branch kind 5: a question about hero argument 1, chosen by argument 2.
+bool ActorCondition(const TKesEventScriptLine& line) {
+  const TKesgPlayer* heroes = Kes().player;
+  if (!heroes) return false;
+  const TKesgPlayerItem& hero = heroes->ActorById(line.Arg(1));
+  const int32_t value = line.Arg(3);
+  switch (line.Arg(2)) {
+    case 0: return Kes().partyInfo && Kes().partyInfo->HasMember(hero.Id);
+    case 1: return hero.GetName() == line.Text;
+    case 2: return hero.Level >= value;
+    case 3: return hero.Hp >= value;
+    case 4: return hero.HasSkill(value);
+    // Item 0 would match every empty slot.
+    case 5: return value > 0 && hero.IsEquipped(value);
+    case 6: return hero.HoldsCondition(value);
+    default: return false;
   }
 }
 
@@ -356,7 +376,11 @@ bool TKesgBaseScripter::Condition(const TKesgScriptData& frame, const TKesEventS
       const int32_t gold = Kes().partyInfo ? Kes().partyInfo->Gold() : 0;
       return line.Arg(2) == 0 ? gold >= line.Arg(1) : gold <= line.Arg(1);
     }
-    // Items (4) and actors (5) read false until the actors exist.
+    case 4: {
+      const bool has = Kes().partyInfo && Kes().partyInfo->HasItem(line.Arg(1));
+      return line.Arg(2) == 0 ? has : !has;
+    }
+    case 5: return ActorCondition(line);
     default: return false;
   }
 }

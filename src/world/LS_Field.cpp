@@ -9,6 +9,8 @@
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
 #include "gfx/CobaltDraw.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "party/LGD_Timer.h"
 #include "platform/Host.h"
 #include "world/FieldDraw.h"
@@ -178,6 +180,26 @@ void TKesFieldScene::RefreshAfterTeleport() {
   for (size_t i = 0; i < map.Events.Count(); ++i) map.Events.ItemAt(i).Updated = false;
   // Common events have nothing to prepare before their first frame on the new map.
   for (size_t i = 0; i < map.Events.Count(); ++i) map.Events.ItemAt(i).Update();
+}
+
+void TKesFieldScene::CheckGameOver() {
+  const TKesgPartyInfo* party = Kes().partyInfo;
+  if (!party || party->MemberCount() == 0) return;
+  for (int i = 0; i < party->MemberCount(); ++i)
+    if (const TKesgPlayerItem* member = party->MemberAt(i); !member || member->IsAlive()) return;
+  TKesgSystem& system = *Kes().system;
+  if (system.SceneId == sceneField) {
+    if (TKesMessageWindow* message = Kes().messageWindow) {
+      message->Close();
+      while (message->Exists()) {
+        Update();
+        TransitionFrame();
+      }
+    }
+  }
+  system.PlayMusic(system.GetMusic(TKesSystem::GameOverMusic));
+  system.SceneId = sceneGameOver;
+  FadeOut(3);
 }
 
 void TKesFieldScene::StartBattle() {

@@ -23,6 +23,9 @@ class TKesFieldScene : public TKesScene {
   void StartBattle();
   // After a move: every map event and common event gets one update pass.
   void RefreshAfterTeleport();
+  // With members, all of them dead: lets the message window close, then plays the game-over
+  // music and fades out into the game-over scene.
+  void CheckGameOver();
 
   bool Prepared = false;
   bool TeleportRequested = false;

@@ -15,6 +15,8 @@
 #include "game/KesRuntime.h"
 #include "gfx/GR_FaceSheet.h"
 #include "input/MultiInput.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "support/TestHost.h"
 #include "ui/WindowTestHost.h"
 #include "world/KesMessageWindow.h"
@@ -56,6 +58,8 @@ class MessageTest : public testing::Test {
   std::unique_ptr<TKesgSystem> system;
   TKesgMap map;
   std::unique_ptr<TKesgParty> hero;
+  TKesgPartyInfo party;
+  TKesgPlayer heroes;
   std::unique_ptr<RecordingWindow> window;
   bool savedTestPlay = kes::Startup().testPlayMode;
 
@@ -68,6 +72,10 @@ class MessageTest : public testing::Test {
     db.Actors.GetOrCreate(1).Name = "Alex";
     db.Actors.GetOrCreate(2).Name = "Bea";
     db.System.SetInitialParty({2, 1});
+    Kes().partyInfo = &party;
+    Kes().player = &heroes;
+    heroes.Reset();
+    party.Reset();
     system = std::make_unique<TKesgSystem>();
     Kes().system = system.get();
     hero = std::make_unique<TKesgParty>();
@@ -162,8 +170,15 @@ TEST_F(MessageTest, TextCodesExpandInTwoPasses) {
     ASSERT_EQ(window->LineCount(), 1);
     EXPECT_EQ(window->Lines()[0], c.line) << c.text;
   }
+  // Names come from the heroes as play has renamed them.
+  heroes.ActorById(2).SetName("Cyd");
+  Show({"\\N[0] and \\N[2]"});
+  EXPECT_EQ(window->Lines()[0], "Cyd and Cyd");
   Show({});
   EXPECT_THROW(window->AddLine("\\N[9]"), EKesMissingData);
+  party.RemoveMember(2);
+  party.RemoveMember(1);
+  EXPECT_THROW(window->AddLine("\\N[0]"), EKesMissingData) << "an empty party names hero 0";
   try {
     window->AddLine("\\N");
   } catch (const EKesMissingData& e) {
