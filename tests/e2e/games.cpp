@@ -204,6 +204,49 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        demo_game::WritePictures(folder);
        WriteIni(folder, true);
      }},
+    // The demo with a third hero, a spear and a class: an opening script takes the hero into the
+    // party and names it in a message, makes it a lancer (a class change takes off what the hero
+    // wears, so it comes first), gives two spears and equips one, then gives experience past two
+    // levels with the level-up line shown.
+    {"demo-party", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       TKesDatabase& db = game.Database();
+       db.Vocabulary.Set(TKesVocabulary::Level, "Level");
+       db.Vocabulary.Set(TKesVocabulary::LevelUp, "reached!");
+       db.Vocabulary.Set(TKesVocabulary::SkillLearned, " learned.");
+       TKesPlayerItem& corin = game.AddActor("Corin", demo_game::kHeroSet, 2);
+       corin.Title = "Drifter";
+       TKesJobItem& lancer = db.Classes.GetOrCreate(1);
+       lancer.Name = "Lancer";
+       for (int level = 1; level <= 99; ++level) {
+         const int32_t curves[6] = {40 + 12 * level, 5 + 2 * level, 9 + 3 * level, 8 + 2 * level, 6 + level, 7 + 2 * level};
+         for (int k = 0; k < 6; ++k) {
+           corin.SetStat(k, level, curves[k]);
+           lancer.SetStat(k, level, curves[k] + (k == 2 ? 5 : 0));
+         }
+       }
+       db.Skills.GetOrCreate(1).Name = "Thrust";
+       auto& entry = static_cast<TKesPlayerLearningItem&>(lancer.Learning.AppendItem());
+       entry.Level = 1, entry.SkillId = 1;
+       TKesItemItem& spear = db.Items.GetOrCreate(1);
+       spear.Name = "Spear";
+       spear.Type = TKesItemItem::Weapon;
+       spear.AttackBonus = 12;
+       TKesEventItem& opening = game.AddEvent(game.Map(1), 1, 3, "Opening");
+       opening.Pages[0].Trigger = 3;
+       TScriptBuilder(opening.Pages[0].Script)
+           .Line(10330, {}, {0, 0, 3})
+           .Message("\\N[3] joins the party.")
+           .Line(1008, {}, {1, 3, 1, 0, 2, 0, 0})
+           .Line(10320, {}, {0, 0, 1, 0, 2})
+           .Line(10450, {}, {1, 3, 0, 0, 1})
+           .Line(10410, {}, {1, 3, 0, 0, 1600, 1})
+           .EraseEvent();
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
     // A game whose opening script calls a common event that calls itself without end.
     {"endless-call", [](const std::filesystem::path& folder) {
        TGameBuilder game;
