@@ -12,6 +12,12 @@ class TKesgSaveHeader : public TCatalogBaseItem {
   void Describe(int id, TCatalogVarData& d, bool reading) override;
   KES_CHUNK_IDS()
 
+  // Reset, then what the slot list shows of the game as it stands: `saveTime` (days since
+  // 30 December 1899), the leader's name, level and HP, and each member's face.
+  void Fill(double saveTime);
+  // The local time now in the same days-since-1899 reckoning.
+  static double Now();
+
   // Face of party member `position` (0..3); the empty name and 0 for any other position.
   const std::string& FaceName(int position) const;
   int32_t FaceIndex(int position) const;

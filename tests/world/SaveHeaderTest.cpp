@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "data/DataFile.h"
+#include "data/LD_Database.h"
 #include "data/LD_MapTree.h"
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
@@ -95,4 +96,49 @@ TEST_F(SaveHeader, NewGameWithoutAStartPositionIsAnError) {
   } catch (const std::exception& e) {
     EXPECT_STREQ(e.what(), "You must set a starting party position.");
   }
+}
+
+TEST_F(SaveHeader, FillsFromTheLeaderAndEachMembersFace) {
+  TKesDatabase db;
+  for (int32_t id = 1; id <= 3; ++id) {
+    TKesPlayerItem& actor = db.Actors.GetOrCreate(id);
+    actor.Name = "Hero" + std::to_string(id);
+    for (int level = 1; level <= 99; ++level) actor.SetStat(0, level, 30 + level);
+  }
+  Kes().database = &db;
+  Kes().player = &saveData.Player();
+  Kes().partyInfo = &saveData.PartyInfo();
+  saveData.Player().Reset();
+  TKesgPartyInfo& party = saveData.PartyInfo();
+  TKesgSaveHeader& header = saveData.Header();
+  header.LeaderName = "stale";
+  header.Fill(1);
+  EXPECT_EQ(header.LeaderName, "") << "an empty party leaves the leader out";
+  EXPECT_EQ(header.LeaderLevel, 0);
+  party.AddMember(3);
+  party.AddMember(1);
+  // Named only now: joining loads the face pictures, and the test has no files.
+  for (int32_t id = 1; id <= 3; ++id) {
+    db.Actors.ById(id).FaceName = "Faces" + std::to_string(id);
+    db.Actors.ById(id).FaceIndex = id;
+  }
+  TKesgPlayerItem& leader = saveData.Player().ActorById(3);
+  leader.RaiseLevels(4, false);
+  leader.Hp = 20;
+  saveData.Player().ActorById(1).SetFace("Own", 7);
+
+  header.FaceNames[3] = "stale";
+  header.Fill(45000.25);
+  EXPECT_EQ(header.SaveTime, 45000.25);
+  EXPECT_EQ(header.LeaderName, "Hero3");
+  EXPECT_EQ(header.LeaderLevel, 5);
+  EXPECT_EQ(header.LeaderHp, 20);
+  EXPECT_EQ(header.FaceName(0), "Faces3");
+  EXPECT_EQ(header.FaceIndex(0), 3);
+  EXPECT_EQ(header.FaceName(1), "Own") << "a face override wins";
+  EXPECT_EQ(header.FaceIndex(1), 7);
+  EXPECT_EQ(header.FaceName(3), "") << "positions nobody holds stay empty";
+
+  // Now is some day after 2020 (43831) in the same reckoning.
+  EXPECT_GT(TKesgSaveHeader::Now(), 43831);
 }
