@@ -15,6 +15,17 @@
 
 namespace {
 constexpr const char* kUnit = "LGD_PartyInfo";
+// Integers the save always carries, whatever their value.
+constexpr int32_t kAlways = 2147483647;
+
+uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t index) {
+  return static_cast<uint16_t>(bytes[2 * index] | bytes[2 * index + 1] << 8);
+}
+
+void PutWord(std::vector<uint8_t>& bytes, size_t index, int32_t value) {
+  bytes[2 * index] = static_cast<uint8_t>(value);
+  bytes[2 * index + 1] = static_cast<uint8_t>(value >> 8);
+}
 
 const TKesItemItem* ItemRecord(int32_t itemId) {
   const TKesDatabase* db = Kes().database;
@@ -33,13 +44,87 @@ bool AnyConditionIn(const std::vector<uint8_t>& set) {
 }
 }  // namespace
 
-void TKesgPartyInfo::Reset() {
+void TKesgPartyInfo::Describe(int id, TCatalogVarData& d, bool) {
+  switch (id) {
+    case 1: d.Integer("memberCount", memberCount_, kAlways); break;
+    case 2: d.Array("members", memberBytes_, TBlockFormat::Words); break;
+    case 11: d.Integer("itemCount", itemEntryCount_, kAlways); break;
+    case 12: d.Array("itemIds", itemIdBytes_, TBlockFormat::Words); break;
+    case 13: d.Array("itemCounts", itemCountBytes_); break;
+    case 14: d.Array("itemUses", itemUseBytes_); break;
+    case 21: d.Integer("gold", gold_, 0); break;
+    case 23: d.Integer("timer1Frames", Timers.timer1Frames, 0); break;
+    case 24: d.Boolean("timer1Active", Timers.timer1Active, false); break;
+    case 25: d.Boolean("timer1Visible", Timers.timer1Visible, false); break;
+    case 26: d.Boolean("timer1InBattle", Timers.timer1InBattle, false); break;
+    case 27: d.Integer("timer2Frames", Timers.timer2Frames, 0); break;
+    case 28: d.Boolean("timer2Active", Timers.timer2Active, false); break;
+    case 29: d.Boolean("timer2Visible", Timers.timer2Visible, false); break;
+    case 30: d.Boolean("timer2InBattle", Timers.timer2InBattle, false); break;
+    case 32: d.Integer("battleCount", BattleCount, 0); break;
+    case 33: d.Integer("defeatCount", DefeatCount, 0); break;
+    case 34: d.Integer("escapeCount", EscapeCount, 0); break;
+    case 35: d.Integer("victoryCount", VictoryCount, 0); break;
+    case 41: d.Integer("turnCount", TurnCount, 0); break;
+    case 42: d.Integer("stepCount", StepCount, 0); break;
+    default: break;
+  }
+}
+
+void TKesgPartyInfo::ClearFields() {
   members_.clear();
-  LoadAllFaces();
   items_.clear();
   gold_ = 0;
   BattleCount = VictoryCount = DefeatCount = EscapeCount = TurnCount = StepCount = 0;
   Timers.Reset();
+  memberCount_ = itemEntryCount_ = 0;
+  memberBytes_.clear();
+  itemIdBytes_.clear();
+  itemCountBytes_.clear();
+  itemUseBytes_.clear();
+}
+
+void TKesgPartyInfo::Read(TChunkReader& r) {
+  ClearFields();
+  ReadChunks(r);
+  // The arrays decide, not the counts: an entry exists as far as its id does, and a count or use
+  // missing from a shorter parallel array reads 0. A party never holds more than four.
+  const size_t members = std::min<size_t>(memberBytes_.size() / 2, kMaxMembers);
+  for (size_t i = 0; i < members; ++i) members_.push_back(WordAt(memberBytes_, i));
+  const size_t entries = itemIdBytes_.size() / 2;
+  items_.reserve(entries);
+  for (size_t i = 0; i < entries; ++i)
+    items_.push_back({WordAt(itemIdBytes_, i), i < itemCountBytes_.size() ? itemCountBytes_[i] : 0,
+                      i < itemUseBytes_.size() ? itemUseBytes_[i] : 0});
+  memberBytes_.clear();
+  itemIdBytes_.clear();
+  itemCountBytes_.clear();
+  itemUseBytes_.clear();
+}
+
+void TKesgPartyInfo::Write(TChunkWriter& w) {
+  memberCount_ = MemberCount();
+  memberBytes_.resize(members_.size() * 2);
+  for (size_t i = 0; i < members_.size(); ++i) PutWord(memberBytes_, i, members_[i]);
+  itemEntryCount_ = InventorySize();
+  itemIdBytes_.resize(items_.size() * 2);
+  itemCountBytes_.resize(items_.size());
+  itemUseBytes_.resize(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) {
+    PutWord(itemIdBytes_, i, items_[i].id);
+    itemCountBytes_[i] = static_cast<uint8_t>(items_[i].count);
+    itemUseBytes_[i] = static_cast<uint8_t>(items_[i].uses);
+  }
+  TCatalogBaseItem::Write(w);
+  memberBytes_.clear();
+  itemIdBytes_.clear();
+  itemCountBytes_.clear();
+  itemUseBytes_.clear();
+}
+
+void TKesgPartyInfo::Reset() {
+  ClearFields();
+  LoadAllFaces();
   const TKesDatabase* db = Kes().database;
   if (!db) return;
   const int32_t actors = static_cast<int32_t>(db->Actors.Count());

@@ -1,19 +1,21 @@
 #pragma once
 // TKesgPartyInfo: the party's membership, the shared inventory, the gold, the two timers and the
 // party's counters.
-// Menus, shops, battles, the map and scripts read and change them; the save file keeps them.
+// Menus, shops, battles, the map and scripts read and change them; the save file keeps them as one
+// record, the face sheets aside.
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "data/Catalog.h"
 #include "gfx/CobaltSheet.h"
 #include "party/LGD_Timer.h"
 
 class TCobaltBoard;
 class TKesgPlayerItem;
 
-class TKesgPartyInfo {
+class TKesgPartyInfo : public TCatalogBaseItem {
  public:
   static constexpr int kMaxMembers = 4;
   static constexpr int32_t kMaxItemCount = 99;
@@ -26,9 +28,15 @@ class TKesgPartyInfo {
     int32_t uses = 0;
   };
 
+  void Describe(int id, TCatalogVarData& d, bool reading) override;
+  KES_CHUNK_IDS()
   // The database's starting party (at most four, ids past the actor list skipped), nothing owned,
   // no gold, every counter 0.
-  void Reset();
+  void Reset() override;
+  // Restores the members and the inventory from the save's arrays and nothing more: the faces are
+  // loaded once the heroes they belong to have been read as well.
+  void Read(TChunkReader& r) override;
+  void Write(TChunkWriter& w) override;
 
   // ---- Members, in order; position 0 leads.
   int MemberCount() const { return static_cast<int>(members_.size()); }
@@ -100,10 +108,18 @@ class TKesgPartyInfo {
  private:
   std::vector<TInventoryEntry>::iterator Find(int32_t itemId);
   std::vector<TInventoryEntry>::const_iterator Find(int32_t itemId) const;
+  // Everything empty, stopped and 0, without touching the faces.
+  void ClearFields();
 
   std::vector<int32_t> members_;
   std::vector<TInventoryEntry> items_;
   int32_t gold_ = 0;
+  // The save's shapes of the members and the inventory: counts and parallel arrays (16-bit ids,
+  // byte counts and uses), filled just before writing and taken apart just after reading.
+  int32_t memberCount_ = 0;
+  std::vector<uint8_t> memberBytes_;
+  int32_t itemEntryCount_ = 0;
+  std::vector<uint8_t> itemIdBytes_, itemCountBytes_, itemUseBytes_;
   // Not saved: loaded again from the members.
   std::array<TCobaltSheet, kMaxMembers> faces_;
 };

@@ -55,6 +55,82 @@ void TKesgSystem::Reset() {
   RefreshFace();
 }
 
+void TKesgSystem::Describe(int id, TCatalogVarData& d, bool) {
+  static const char* musicNames[] = {"titleMusic",    "battleMusic",   "victoryMusic",  "innMusic",
+                                     "vehicle1Music", "vehicle2Music", "vehicle3Music", "gameOverMusic"};
+  static const char* soundNames[] = {"cursorSound",      "decisionSound",     "cancelSound",  "buzzerSound",
+                                     "battleStartSound", "escapeSound",       "enemyAttackSound",
+                                     "enemyDamagedSound", "allyDamagedSound", "evasionSound",
+                                     "enemyDefeatedSound", "itemUsedSound"};
+  static const char* transitionNames[] = {"teleportErase",   "teleportShow",   "battleStartErase",
+                                          "battleStartShow", "battleEndErase", "battleEndShow"};
+  // The title, battle, victory and inn overrides come first, the vehicles' and the game-over
+  // music after the four remembered pieces.
+  if (id >= 71 && id <= 74) return d.Object(musicNames[id - 71], MusicOverride[id - 71]);
+  if (id >= 79 && id <= 82) return d.Object(musicNames[id - 75], MusicOverride[id - 75]);
+  if (id >= 91 && id <= 102) return d.Object(soundNames[id - 91], SoundOverride[id - 91]);
+  if (id >= 111 && id <= 116) return d.Bytes(transitionNames[id - 111], &TransitionOverride[id - 111], 1);
+  switch (id) {
+    case 1: d.Bytes("sceneId", &SceneId, 1); break;
+    case 11: d.Integer("frameCount", FrameCount, 0); break;
+    case 21: d.String("systemGraphicName", SystemGraphicName, true); break;
+    case 22: d.Integer("wallpaperMode", WallpaperMode, 0); break;
+    case 23: d.Integer("fontChoice", FontChoice, 0); break;
+    case 31: d.Integer("switchCount", switchCount_, 0); break;
+    case 32: d.Array("switches", Switches); break;
+    case 33: d.Integer("variableCount", variableCount_, 0); break;
+    case 34: d.Array("variables", variableBytes_); break;
+    case 41: d.Integer("messageTransparent", MessageTransparent, 0); break;
+    case 42: d.Integer("messagePosition", MessagePosition, 2); break;
+    case 43: d.Boolean("messageAutoPosition", MessageAutoPosition, true); break;
+    case 44: d.Boolean("moveDuringEvents", MoveDuringEvents, false); break;
+    case 51: d.String("faceName", FaceName, true); break;
+    case 52: d.Integer("faceIndex", FaceIndex, 0); break;
+    case 53: d.Integer("faceRight", FaceRight, 0); break;
+    case 54: d.Boolean("faceFlipped", FaceFlipped, false); break;
+    case 55: d.Boolean("eventMessage", EventMessage, false); break;
+    case 61: d.Boolean("scriptFlag", ScriptFlag, false); break;
+    case 75: d.Object("currentMusic", CurrentMusic); break;
+    case 76: d.Object("vehicleReturnMusic", VehicleReturnMusic); break;
+    case 77: d.Object("battleReturnMusic", BattleReturnMusic); break;
+    case 78: d.Object("memorizedMusic", MemorizedMusic); break;
+    case 121: d.Boolean("teleportAllowed", TeleportAllowed, true); break;
+    case 122: d.Boolean("escapeAllowed", EscapeAllowed, true); break;
+    case 123: d.Boolean("saveAllowed", SaveAllowed, true); break;
+    case 124: d.Boolean("menuAllowed", MenuAllowed, true); break;
+    case 125: d.String("battleBackName", BattleBackName, true); break;
+    case 131: d.Integer("saveCount", SaveCount, 0); break;
+    case 132: d.Integer("lastSaveSlot", LastSaveSlot, 1); break;
+    case 140: d.Boolean("battleWaitOption", BattleWaitOption, false); break;
+    default: break;
+  }
+}
+
+void TKesgSystem::Read(TChunkReader& r) {
+  ResetFields();
+  ReadChunks(r);
+  // A partial last variable (a damaged save) is dropped rather than guessed.
+  Variables.assign(variableBytes_.size() / 4, 0);
+  for (size_t i = 0; i < Variables.size(); ++i) {
+    const uint8_t* b = &variableBytes_[4 * i];
+    Variables[i] = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+  }
+  variableBytes_.clear();
+}
+
+void TKesgSystem::Write(TChunkWriter& w) {
+  // The counts come from the stores, so an array never falls short of its count.
+  switchCount_ = SwitchCount();
+  variableCount_ = VariableCount();
+  variableBytes_.resize(Variables.size() * 4);
+  for (size_t i = 0; i < Variables.size(); ++i) {
+    const auto v = static_cast<uint32_t>(Variables[i]);
+    for (int k = 0; k < 4; ++k) variableBytes_[4 * i + k] = static_cast<uint8_t>(v >> (8 * k));
+  }
+  TCatalogBaseItem::Write(w);
+  variableBytes_.clear();
+}
+
 void TKesgSystem::AfterLoad() {
   LoadSkin();
   RefreshFace();
@@ -83,13 +159,14 @@ void TKesgSystem::ResetFields() {
   Variables.clear();
   MessageTransparent = 0;
   MessagePosition = 2;
-  MessageAutoPosition = 1;
-  MoveDuringEvents = 0;
+  MessageAutoPosition = true;
+  MoveDuringEvents = false;
   FaceName.clear();
   FaceIndex = 0;
   FaceRight = 0;
-  FaceFlipped = 0;
+  FaceFlipped = false;
   EventMessage = false;
+  ScriptFlag = false;
   MusicStopped = false;
   for (TKesMusic* m : {&CurrentMusic, &VehicleReturnMusic, &BattleReturnMusic, &MemorizedMusic}) m->Reset();
   for (TKesMusic& m : MusicOverride) m.Name.clear();
@@ -100,7 +177,9 @@ void TKesgSystem::ResetFields() {
   BattleBackTerrain = 0;
   SaveCount = 0;
   LastSaveSlot = 1;
-  BattleWaitOption = 0;
+  BattleWaitOption = false;
+  switchCount_ = variableCount_ = 0;
+  variableBytes_.clear();
 }
 
 int TKesgSystem::GetSwitch(int id) const {

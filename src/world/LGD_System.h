@@ -1,7 +1,7 @@
 #pragma once
 // TKesgSystem: the game-wide state that belongs to neither the map, the party nor a battle: the
 // scene id the main loop dispatches on, the frame counter, switches and variables, message options,
-// permissions and the save counter.
+// permissions and the save counter. It is one record of the save file.
 
 #include <array>
 #include <cstdint>
@@ -12,18 +12,23 @@
 #include "gfx/CobaltSheet.h"
 #include "gfx/GR_SystemGraphic.h"
 
+#include "data/Catalog.h"
 #include "data/LD_System.h"
 
-class TKesgSystem {
+class TKesgSystem : public TCatalogBaseItem {
  public:
   TKesgSystem();
-  virtual ~TKesgSystem();
-  TKesgSystem(const TKesgSystem&) = delete;
-  TKesgSystem& operator=(const TKesgSystem&) = delete;
+  ~TKesgSystem() override;
 
+  void Describe(int id, TCatalogVarData& d, bool reading) override;
+  KES_CHUNK_IDS()
   // A new game: the values of a new game, then the skin is loaded, the menu sounds are locked and
   // the face sheet is refreshed.
-  virtual void Reset();
+  void Reset() override;
+  // Reading only restores the fields: the skin, the menu sounds and the face follow in AfterLoad,
+  // once the rest of the game is back.
+  void Read(TChunkReader& r) override;
+  void Write(TChunkWriter& w) override;
   // After a save has been loaded: the skin and the face follow the loaded values.
   void AfterLoad();
   // The fields alone, without touching the audio front end.
@@ -83,13 +88,15 @@ class TKesgSystem {
   std::vector<int32_t> Variables;
   int MessageTransparent = 0;
   int MessagePosition = 2;
-  int MessageAutoPosition = 1;
-  int MoveDuringEvents = 0;
+  bool MessageAutoPosition = true;
+  bool MoveDuringEvents = false;
   std::string FaceName;
   int FaceIndex = 0;
   int FaceRight = 0;
-  int FaceFlipped = 0;
+  bool FaceFlipped = false;
   bool EventMessage = false;
+  // Kept for the script engine; nothing here reads it.
+  bool ScriptFlag = false;
   bool MusicStopped = false;
   TKesMusic CurrentMusic;
   TKesMusic VehicleReturnMusic;
@@ -107,9 +114,15 @@ class TKesgSystem {
   int BattleBackTerrain = 0;
   int SaveCount = 0;
   int LastSaveSlot = 1;
-  int BattleWaitOption = 0;
+  bool BattleWaitOption = false;
 
  private:
+  // The save's shapes of the switches and variables: counts, and the variables as 32-bit
+  // little-endian bytes. Only meaningful while the record is being read or written.
+  int32_t switchCount_ = 0;
+  int32_t variableCount_ = 0;
+  std::vector<uint8_t> variableBytes_;
+
   std::unique_ptr<TKesSystemGraphic> graphic_;
   TCobaltSheet faceSheet_;
 };

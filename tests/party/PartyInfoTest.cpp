@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
+#include "data/DataError.h"
 #include "data/LD_Database.h"
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
@@ -120,6 +122,141 @@ TEST_F(PartyInfo, TurnsMatchEveryNthTurnFromTheFirst) {
     for (int turn = 0; turn <= 8; ++turn, party.CountTurn())
       if (party.TurnsMatch(c.a, c.b)) got.push_back(turn);
     EXPECT_EQ(got, c.matching) << c.a << ", " << c.b;
+  }
+}
+
+// ---- The save record
+
+struct Entry {
+  int32_t id, count, uses;
+  bool operator==(const Entry&) const = default;
+};
+
+std::vector<Entry> EntriesOf(const TKesgPartyInfo& p) {
+  std::vector<Entry> out;
+  for (const auto& e : p.Inventory()) out.push_back({e.id, e.count, e.uses});
+  return out;
+}
+
+TEST_F(PartyInfo, EverySavedFieldSurvivesTheEncoding) {
+  db.Items.SetCount(300);
+  db.Items.ById(300).Uses = 5;
+  party.AddMember(4);
+  party.AddMember(2);
+  party.AddItems(300, 99);
+  party.AddItems(7, 12);
+  party.UseItemOnce(300);
+  party.UseItemOnce(300);
+  party.GainGold(123456);
+  party.Timers.SetTimer(0, 10);
+  party.Timers.StartTimer(0, true, true);
+  party.Timers.SetTimer(1, 99 * 60);
+  party.Timers.StartTimer(1, true, false);
+  party.Timers.timer2Active = false;
+  party.BattleCount = 9, party.VictoryCount = 5, party.DefeatCount = 1, party.EscapeCount = 3;
+  party.TurnCount = 17, party.StepCount = 40000;
+
+  const std::vector<uint8_t> bytes = party.ToBytes();
+  TKesgPartyInfo copy;
+  copy.FromBytes(bytes);
+  EXPECT_EQ(copy.Members(), (std::vector<int32_t>{4, 2}));
+  EXPECT_EQ(EntriesOf(copy), (std::vector<Entry>{{7, 12, 0}, {300, 99, 2}}));
+  EXPECT_EQ(copy.Gold(), 123456);
+  EXPECT_EQ(copy.Timers.timer1Frames, 659);
+  EXPECT_TRUE(copy.Timers.timer1Active && copy.Timers.timer1Visible && copy.Timers.timer1InBattle);
+  EXPECT_EQ(copy.Timers.timer2Frames, 99 * 3600 + 59);
+  EXPECT_FALSE(copy.Timers.timer2Active);
+  EXPECT_TRUE(copy.Timers.timer2Visible);
+  EXPECT_FALSE(copy.Timers.timer2InBattle);
+  EXPECT_EQ(copy.BattleCount, 9);
+  EXPECT_EQ(copy.VictoryCount, 5);
+  EXPECT_EQ(copy.DefeatCount, 1);
+  EXPECT_EQ(copy.EscapeCount, 3);
+  EXPECT_EQ(copy.TurnCount, 17);
+  EXPECT_EQ(copy.StepCount, 40000);
+  EXPECT_EQ(copy.ToBytes(), bytes);
+
+  // Reading starts from nothing, not from a new game's party: an empty record leaves no members.
+  copy.FromBytes(std::vector<uint8_t>{0});
+  EXPECT_EQ(copy.MemberCount(), 0);
+  EXPECT_EQ(copy.InventorySize(), 0);
+  EXPECT_EQ(copy.Gold(), 0);
+  EXPECT_EQ(copy.Timers.timer1Frames, 0);
+}
+
+TEST_F(PartyInfo, TheRecordCarriesItsCountsAlwaysAndEverythingElseOnlyWhenSet) {
+  TKesgPartyInfo fresh;
+  EXPECT_EQ(fresh.ToBytes(), (std::vector<uint8_t>{0x01, 0x01, 0x00,  // no members
+                                                   0x02, 0x00,        // members: empty
+                                                   0x0B, 0x01, 0x00,  // no inventory entries
+                                                   0x0C, 0x00, 0x0D, 0x00, 0x0E, 0x00, 0x00}));
+
+  db.Items.SetCount(300);
+  db.Items.ById(300).Uses = 3;
+  party.AddMember(3);
+  party.AddItems(300, 5);
+  party.UseItemOnce(300);
+  party.GainGold(1000);
+  party.Timers.timer1Frames = 659;
+  party.Timers.timer1Active = true;
+  party.CountStep();
+  EXPECT_EQ(party.ToBytes(), (std::vector<uint8_t>{0x01, 0x01, 0x01,              // one member
+                                                   0x02, 0x02, 0x03, 0x00,        // actor 3, 16-bit
+                                                   0x0B, 0x01, 0x01,              // one entry
+                                                   0x0C, 0x02, 0x2C, 0x01,        // item 300, 16-bit
+                                                   0x0D, 0x01, 0x05,              // five copies
+                                                   0x0E, 0x01, 0x01,              // one use spent
+                                                   0x15, 0x02, 0x87, 0x68,        // gold 1000
+                                                   0x17, 0x02, 0x85, 0x13,        // 659 frames
+                                                   0x18, 0x01, 0x01,              // timer 1 runs
+                                                   0x2A, 0x01, 0x01, 0x00}));     // one step
+}
+
+// Each timer field and counter set alone shows up in exactly its own chunk.
+TEST_F(PartyInfo, EachTimerFieldAndCounterLandsInItsOwnChunk) {
+  struct Case {
+    int id;
+    void (*change)(TKesgPartyInfo&);
+  };
+  const Case cases[] = {
+      {0x15, [](TKesgPartyInfo& p) { p.GainGold(1); }},
+      {0x17, [](TKesgPartyInfo& p) { p.Timers.timer1Frames = 1; }},
+      {0x18, [](TKesgPartyInfo& p) { p.Timers.timer1Active = true; }},
+      {0x19, [](TKesgPartyInfo& p) { p.Timers.timer1Visible = true; }},
+      {0x1A, [](TKesgPartyInfo& p) { p.Timers.timer1InBattle = true; }},
+      {0x1B, [](TKesgPartyInfo& p) { p.Timers.timer2Frames = 1; }},
+      {0x1C, [](TKesgPartyInfo& p) { p.Timers.timer2Active = true; }},
+      {0x1D, [](TKesgPartyInfo& p) { p.Timers.timer2Visible = true; }},
+      {0x1E, [](TKesgPartyInfo& p) { p.Timers.timer2InBattle = true; }},
+      {0x20, [](TKesgPartyInfo& p) { p.CountBattle(); }},
+      {0x21, [](TKesgPartyInfo& p) { p.CountDefeat(); }},
+      {0x22, [](TKesgPartyInfo& p) { p.CountEscape(); }},
+      {0x23, [](TKesgPartyInfo& p) { p.CountVictory(); }},
+      {0x29, [](TKesgPartyInfo& p) { p.CountTurn(); }},
+      {0x2A, [](TKesgPartyInfo& p) { p.CountStep(); }},
+  };
+  const std::vector<uint8_t> empty = TKesgPartyInfo().ToBytes();
+  for (const Case& c : cases) {
+    TKesgPartyInfo p;
+    c.change(p);
+    std::vector<uint8_t> expected(empty.begin(), empty.end() - 1);
+    expected.insert(expected.end(), {static_cast<uint8_t>(c.id), 0x01, 0x01, 0x00});
+    EXPECT_EQ(p.ToBytes(), expected) << "chunk " << c.id;
+  }
+}
+
+TEST_F(PartyInfo, AShortInventoryArrayReadsZeroAndACutRecordRaises) {
+  // Two item ids, but counts and uses for the first entry only.
+  party.FromBytes(std::vector<uint8_t>{0x0B, 0x01, 0x02, 0x0C, 0x04, 0x05, 0x00, 0x09, 0x00, 0x0D, 0x01, 0x07,
+                                       0x0E, 0x01, 0x01, 0x00});
+  EXPECT_EQ(EntriesOf(party), (std::vector<Entry>{{5, 7, 1}, {9, 0, 0}}));
+
+  party.AddMember(2);
+  party.GainGold(50);
+  const std::vector<uint8_t> bytes = party.ToBytes();
+  for (size_t cut : {size_t{1}, size_t{4}, bytes.size() - 3, bytes.size() - 1}) {
+    TKesgPartyInfo copy;
+    EXPECT_THROW(copy.FromBytes(std::span(bytes).first(cut)), EKesReadError) << "cut after " << cut << " bytes";
   }
 }
 
