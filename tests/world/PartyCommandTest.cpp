@@ -21,6 +21,7 @@
 #include "gfx/CobaltImage.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
+#include "support/RunScript.h"
 #include "support/SmallMap.h"
 #include "support/TestHost.h"
 #include "world/LGD_Event.h"
@@ -118,12 +119,7 @@ struct PartyCommands : ::testing::Test, TSmallMap {
   TKesgPlayerItem& H(int32_t id) { return heroes.ActorById(id); }
 
   void Run(const std::vector<TKesEventScriptLine>& lines, int32_t eventId = 0) {
-    TKesEventScriptList list;
-    for (const auto& line : lines) list.Append(line);
-    list.Append({0, 0, {}, {}});
-    scripter.Start(eventId, list);
-    for (int n = 0; n < 100 && scripter.IsRunning(); ++n) ASSERT_TRUE(scripter.ExecuteCommand());
-    ASSERT_FALSE(scripter.IsRunning());
+    RunScriptToEnd(scripter, lines, eventId);
   }
   static TKesEventScriptLine Line(int32_t code, std::vector<int32_t> args, std::string text = {}) {
     return {code, 0, std::move(text), std::move(args)};

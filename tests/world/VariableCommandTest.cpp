@@ -13,6 +13,7 @@
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
 #include "party/LGD_Timer.h"
+#include "support/RunScript.h"
 #include "support/SmallMap.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -46,14 +47,8 @@ struct DataCommands : ::testing::Test, TSmallMap {
     Kes().timers = &timers;
   }
 
-  // Runs the lines (and the end line) to the end for the event `eventId`.
   void Run(const std::vector<TKesEventScriptLine>& lines, int32_t eventId = 0) {
-    TKesEventScriptList list;
-    for (const auto& line : lines) list.Append(line);
-    list.Append({0, 0, {}, {}});
-    scripter.Start(eventId, list);
-    for (int n = 0; n < 100 && scripter.IsRunning(); ++n) ASSERT_TRUE(scripter.ExecuteCommand());
-    ASSERT_FALSE(scripter.IsRunning());
+    RunScriptToEnd(scripter, lines, eventId);
   }
   static TKesEventScriptLine Switches(int32_t target, int32_t a, int32_t b, int32_t op) {
     return {kSwitchOp, 0, {}, {target, a, b, op}};
