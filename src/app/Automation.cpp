@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "gfx/BoardPng.h"
@@ -74,6 +75,11 @@ void TAutomatedHost::OnWaitEnter(const uint16_t* pixels, int pitchBytes, int w, 
       const std::string reason = CannotWriteReason(shot.file);
       failure_ = "cannot write screenshot " + shot.file + (reason.empty() ? "" : ": " + reason);
     }
+  }
+  for (const TSaveRequest& save : config_.saves) {
+    if (save.frame != waitsEntered_ || !config_.saveGame) continue;
+    const std::string problem = config_.saveGame(save.slot);
+    if (!problem.empty()) std::fprintf(stderr, "player: %s\n", problem.c_str());
   }
 }
 

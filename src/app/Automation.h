@@ -20,6 +20,9 @@ class TAutomatedHost : public platform::Host {
     InputScript script;
     std::optional<long> frames;  // end the run after this many frame slots
     std::vector<TScreenshotRequest> screenshots;
+    std::vector<TSaveRequest> saves;
+    // Saves the game to a slot; empty on success, else why not (the run goes on either way).
+    std::function<std::string(int slot)> saveGame;
   };
   TAutomatedHost(platform::Host& host, Config config);
   ~TAutomatedHost() override;

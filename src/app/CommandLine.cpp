@@ -46,6 +46,22 @@ const std::vector<TOption>& Options() {
          if (wait < 1) throw EUsageError("--screenshot: N must be at least 1");
          o.screenshots.push_back({wait, v.substr(colon + 1)});
        }},
+      {"--save", "N:SLOT", "save the game to slot SLOT (1-15) when the N-th Wait is entered (repeatable)",
+       [](TLaunchOptions& o, const std::string& v) {
+         const auto colon = v.find(':');
+         if (colon == std::string::npos || colon + 1 == v.size())
+           throw EUsageError("--save: expected N:SLOT, got \"" + v + "\"");
+         const long wait = ParseNumber<long>("--save", v.substr(0, colon));
+         const int slot = ParseNumber<int>("--save", v.substr(colon + 1));
+         if (wait < 1) throw EUsageError("--save: N must be at least 1");
+         if (slot < 1 || slot > 15) throw EUsageError("--save: SLOT must be 1 to 15");
+         o.saves.push_back({wait, slot});
+       }},
+      {"--load", "SLOT", "start from the save in slot SLOT (1-15) instead of the title",
+       [](TLaunchOptions& o, const std::string& v) {
+         o.loadSlot = ParseNumber<int>("--load", v);
+         if (*o.loadSlot < 1 || *o.loadSlot > 15) throw EUsageError("--load: SLOT must be 1 to 15");
+       }},
       {"--seed", "N", "seed of the random generator (default: the clock)",
        [](TLaunchOptions& o, const std::string& v) { o.seed = ParseNumber<uint64_t>("--seed", v); }},
       {"--view-map", "N", "show map N as the field draws it instead of playing (arrow keys scroll)",
@@ -66,7 +82,7 @@ const std::vector<TOption>& Options() {
 
 std::string UsageLine() {
   return "usage: player [--game DIR] [--headless] [--input FILE] [--frames N] [--dump-state FILE] "
-         "[--screenshot N:FILE] [--seed N] [--view-map N] [--encoding NAME] [--soundfont FILE] [GAME ARGUMENTS...]";
+         "[--screenshot N:FILE] [--save N:SLOT] [--load SLOT] [--seed N] [--view-map N] [--encoding NAME] [--soundfont FILE] [GAME ARGUMENTS...]";
 }
 
 std::string UsageText() {

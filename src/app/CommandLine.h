@@ -14,6 +14,11 @@ struct TScreenshotRequest {
   std::string file;
 };
 
+struct TSaveRequest {
+  long frame = 0;  // saved when the frame-th Wait is entered
+  int slot = 0;
+};
+
 struct TLaunchOptions {
   std::string gameFolder;  // empty: the default rule
   bool headless = false;
@@ -21,6 +26,9 @@ struct TLaunchOptions {
   std::optional<long> frames;
   std::string dumpStateFile;
   std::vector<TScreenshotRequest> screenshots;
+  std::vector<TSaveRequest> saves;
+  // Start from this save slot instead of the title.
+  std::optional<int> loadSlot;
   std::optional<uint64_t> seed;
   // Show map N as the field draws it instead of playing the game.
   std::optional<int> viewMap;

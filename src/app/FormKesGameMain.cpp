@@ -145,6 +145,8 @@ void TFormKesGameMain::FormShow() {
 
   saveData_ = std::make_unique<TKesgSaveData>();
   saveData_->Reset();
+  // A headless run stamps its saves with one fixed moment, so a replay writes the same bytes.
+  if (host_.IsHeadless()) saveData_->SaveClock = [] { return TKesgSaveData::kHeadlessSaveTime; };
   Kes().saveData = saveData_.get();
   Kes().system = &saveData_->System();
   Kes().gameMap = &saveData_->Map();

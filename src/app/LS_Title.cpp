@@ -1,6 +1,7 @@
 #include "app/LS_Title.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "data/LD_Database.h"
@@ -104,6 +105,13 @@ void TKesTitleScene::Prepare() {
   FadeIn(20);
 }
 
+void TKesTitleScene::ContinueFrom(int slot) {
+  if (!Kes().saveData->Load(slot))
+    throw std::runtime_error("There is no save in slot " + std::to_string(slot) + ".");
+  System().SceneId = sceneField;
+  if (TKesScene* field = Kes().scenes[sceneField]) field->FadeIn(3);
+}
+
 void TKesTitleScene::Leave() {
   FadeOut(20);
   Display().Board().Clear();
@@ -113,6 +121,11 @@ void TKesTitleScene::Leave() {
 }
 
 void TKesTitleScene::Update() {
+  if (int slot = kes::Startup().loadSlot) {
+    kes::Startup().loadSlot = 0;
+    ContinueFrom(slot);
+    return;
+  }
   if (!prepared_) Prepare();
   window_->Update();
   if (!window_->IsOpen() || !Kes().input->IsPressed(btnDecision)) return;

@@ -30,6 +30,8 @@ class TKesTitleScene : public TKesScene {
 
  private:
   void Prepare();
+  // Loads the slot and goes to the map: a run started to continue a save never shows the title.
+  void ContinueFrom(int slot);
   void ShowLogo();
   void Leave();
 

@@ -13,6 +13,8 @@
 #include "app/StateDump.h"
 #include "game/Startup.h"
 #include "gfx/CobaltDraw.h"
+#include "game/KesRuntime.h"
+#include "world/LGD_SaveData.h"
 
 namespace kes {
 namespace fs = std::filesystem;
@@ -40,6 +42,10 @@ TAutomatedHost::Config PrepareAutomation(const TLaunchOptions& options) {
   TAutomatedHost::Config config;
   for (const TScreenshotRequest& shot : options.screenshots) checkOutput("--screenshot", shot.file);
   config.screenshots = options.screenshots;
+  config.saves = options.saves;
+  config.saveGame = [](int slot) {
+    return Kes().saveData ? Kes().saveData->Save(slot) : std::string("there is no game to save yet");
+  };
   config.frames = options.frames;
   if (!options.inputFile.empty()) config.script = InputScript::Load(options.inputFile);
   return config;
@@ -50,6 +56,7 @@ int RunPlayer(const TLaunchOptions& options, TAutomatedHost& host, platform::Set
   TStartupSettings& startup = Startup();
   startup = TStartupSettings();
   startup.programFolder = ChooseGameFolder(options, executableFolder);
+  startup.loadSlot = options.loadSlot.value_or(0);
   startup.readOnlyInstallation = !fs::is_directory(startup.programFolder) ? false
                                  : access(startup.programFolder.c_str(), W_OK) != 0;
   SetSettingsStore(&settings);

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 
@@ -12,6 +15,11 @@ namespace base {
 namespace {
 
 constexpr size_t kSinkBuffer = 64 * 1024;
+
+// An injected failure waiting for the next write: bytes accepted, then the error.
+std::atomic<bool> faultArmed{false};
+size_t faultBytes = 0;
+int faultError = 0;
 
 // Opens a temporary file in the target's folder, so that the rename never crosses file systems.
 // The process id keeps two programs writing the same target apart, the number two writers in one
@@ -56,7 +64,13 @@ void AtomicFileSink::Write(const void* data, size_t size) {
 bool AtomicFileSink::Flush() {
   size_t done = 0;
   while (!error_ && done < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    const size_t want = std::min(buffer_.size() - done, budget_);
+    if (want == 0) {
+      error_ = budgetError_;
+      break;
+    }
+    const ssize_t n = ::write(fd_, buffer_.data() + done, want);
+    if (n > 0) budget_ = budget_ == SIZE_MAX ? budget_ : budget_ - static_cast<size_t>(n);
     if (n > 0) done += static_cast<size_t>(n);
     else if (n < 0 && errno != EINTR) error_ = errno;
     else if (n == 0) error_ = EIO;
@@ -71,6 +85,10 @@ AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path,
   const int fd = CreateTemporary(path, temporary);
   if (fd < 0) return {AtomicWriteStage::Create, errno};
   AtomicFileSink sink(fd);
+  if (faultArmed.exchange(false)) {
+    sink.budget_ = faultBytes;
+    sink.budgetError_ = faultError;
+  }
   try {
     writer(sink);
   } catch (...) {
@@ -89,6 +107,12 @@ AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path,
   }
   SyncFolder(path);
   return result;
+}
+
+void FailNextAtomicWrite(size_t bytes, int error) {
+  faultBytes = bytes;
+  faultError = error;
+  faultArmed = true;
 }
 
 AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

@@ -48,6 +48,8 @@ class AtomicFileSink {
 
   int fd_;
   int error_ = 0;
+  size_t budget_ = SIZE_MAX;  // bytes the disk still takes (an injected failure)
+  int budgetError_ = 0;
   std::vector<uint8_t> buffer_;
 };
 
@@ -57,5 +59,9 @@ AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path,
                                       const std::function<void(AtomicFileSink&)>& writer);
 AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 AtomicWriteResult WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+// For tests of what a failing disk leaves behind: the next atomic write stops with `error` once
+// `bytes` bytes have reached its temporary file, as a full disk would.
+void FailNextAtomicWrite(size_t bytes, int error);
 
 }  // namespace base

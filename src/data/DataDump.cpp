@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/CodePage.h"
+#include "data/DataFile.h"
 #include "data/GameText.h"
 #include "data/LD_Database.h"
 #include "data/LD_Map.h"
@@ -39,7 +40,9 @@ Json Words(std::span<const uint8_t> block) {
 // when asked, keeps the raw bytes for guessing the code page.
 class TDumper {
  public:
-  TDumper(const platform::TextCodec* codec, std::vector<std::string>* rawTexts) : codec_(codec), raw_(rawTexts) {}
+  TDumper(const platform::TextCodec* codec, std::vector<std::string>* rawTexts,
+          std::span<const TDumpSection> saveSections = {})
+      : codec_(codec), raw_(rawTexts), saveSections_(saveSections) {}
 
   Json File(std::span<const uint8_t> bytes, std::string_view fileName) {
     TChunkReader r(bytes);
@@ -77,6 +80,21 @@ class TDumper {
       j["kind"] = "map";
       TKesMap map;
       j["map"] = Object(r, map);
+    } else if (kind == DataFileKind::Save) {
+      j["kind"] = "save";
+      Json out = Json::object();
+      while (!r.AtEnd()) {
+        uint32_t id = r.ReadVarUint();
+        uint32_t length = r.ReadVarUint();
+        TChunkReader body = r.Take(length);
+        const auto s = std::find_if(saveSections_.begin(), saveSections_.end(),
+                                    [id](const TDumpSection& section) { return uint32_t(section.id) == id; });
+        const std::string key = std::to_string(id) + " " + (s != saveSections_.end() ? s->name : "?");
+        if (s == saveSections_.end()) out[key] = HexBytes(body.Bytes(0, length));
+        else if (s->list) out[key] = List(body, *s->list);
+        else out[key] = Object(body, *s->object);
+      }
+      j["sections"] = std::move(out);
     } else {
       throw EKesReadError(kes_message::kBadHeader);
     }
@@ -187,6 +205,7 @@ class TDumper {
 
   const platform::TextCodec* codec_;
   std::vector<std::string>* raw_;
+  std::span<const TDumpSection> saveSections_;
 };
 
 // Layout for reading rather than for machines: records one field per line, but arrays of numbers
@@ -239,17 +258,20 @@ DataFileKind IdentifyDataFile(std::span<const uint8_t> bytes, std::string_view f
   if (header == TKesDatabase::kHeader) return DataFileKind::Database;
   if (header == TKesMapTree::kHeader && ext == ".lmt") return DataFileKind::MapTree;
   if (header == TKesMap::kHeader) return DataFileKind::Map;
+  if (header == kSaveFileHeader) return DataFileKind::Save;
   return DataFileKind::Unknown;
 }
 
-std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileName, const platform::TextCodec* codec) {
+std::string DumpDataFile(std::span<const uint8_t> bytes, std::string_view fileName, const platform::TextCodec* codec,
+                         std::span<const TDumpSection> saveSections) {
   std::string out;
-  Write(TDumper(codec, nullptr).File(bytes, fileName), false, 0, out);
+  Write(TDumper(codec, nullptr, saveSections).File(bytes, fileName), false, 0, out);
   return out;
 }
 
-std::string GuessDataFileCodePage(std::span<const uint8_t> bytes, std::string_view fileName) {
+std::string GuessDataFileCodePage(std::span<const uint8_t> bytes, std::string_view fileName,
+                                  std::span<const TDumpSection> saveSections) {
   std::vector<std::string> raw;
-  TDumper(nullptr, &raw).File(bytes, fileName);
+  TDumper(nullptr, &raw, saveSections).File(bytes, fileName);
   return DetectCodePage(std::vector<std::string_view>(raw.begin(), raw.end()));
 }

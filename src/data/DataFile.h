@@ -15,3 +15,6 @@ std::vector<uint8_t> ReadDataFile(const std::filesystem::path& path);
 void WriteDataFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 // Reads the header string and raises the bad-header error unless it is exactly `header`.
 void CheckHeader(TChunkReader& r, std::string_view header);
+
+// The header string of a save file.
+inline constexpr const char* kSaveFileHeader = "KesSaveData";

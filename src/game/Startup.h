@@ -24,6 +24,8 @@ struct TStartupSettings {
   bool titleShown = true;
   bool windowed = false;
   bool readOnlyInstallation = false;
+  // A save slot to start from instead of the title (0: none).
+  int loadSlot = 0;
   std::vector<std::string> arguments;  // the game's positional arguments; arguments[0] is argument 1
   std::string gameTitle = "Untitled";
 

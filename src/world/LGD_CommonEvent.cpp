@@ -23,28 +23,27 @@ const TKesCommonEventItem* TKesgCommonEventItem::Data() const {
   return Kes().database ? Kes().database->CommonEvents.Find(Id) : nullptr;
 }
 
+void TKesgCommonEventItem::Describe(int id, TCatalogVarData& d, bool) {
+  if (id == 1) d.Object("interpreter", Interpreter);
+}
+
 void TKesgCommonEvent::Reset() {
-  items_.clear();
+  Clear();
   EnsureItems();
 }
 
 void TKesgCommonEvent::EnsureItems() {
   const int32_t count = DatabaseCount();
-  const size_t before = items_.size();
-  for (int32_t id = 1; id <= count; ++id)
-    if (std::none_of(items_.begin(), items_.begin() + before, [id](const auto& item) { return item->Id == id; }))
-      items_.push_back(std::make_unique<TKesgCommonEventItem>(id));
-  std::sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
+  for (int32_t id = 1; id <= count; ++id) GetOrCreateItem(id);
 }
 
 TKesgCommonEventItem& TKesgCommonEvent::ItemAt(size_t index) const {
   if (index >= items_.size()) throw EKesMissingData(kes_message::kCommonEvent);
-  return *items_[index];
+  return static_cast<TKesgCommonEventItem&>(*items_[index]);
 }
 
 TKesgCommonEventItem& TKesgCommonEvent::ItemById(int32_t id) const {
-  for (const auto& item : items_)
-    if (item->Id == id) return *item;
+  if (TCatalogItem* item = FindItem(id)) return static_cast<TKesgCommonEventItem&>(*item);
   throw EKesMissingData(kes_message::kCommonEvent);
 }
 
@@ -61,5 +60,5 @@ bool TKesgCommonEvent::IsAutoStartReady(const TKesgCommonEventItem& item) {
 }
 
 bool TKesgCommonEvent::AnyAutoStartReady() const {
-  return std::any_of(items_.begin(), items_.end(), [](const auto& item) { return IsAutoStartReady(*item); });
+  return std::any_of(items_.begin(), items_.end(), [](const auto& item) { return IsAutoStartReady(static_cast<const TKesgCommonEventItem&>(*item)); });
 }

@@ -11,24 +11,28 @@
 
 class TKesCommonEventItem;
 
-class TKesgCommonEventItem {
+class TKesgCommonEventItem : public TCatalogItem {
  public:
-  explicit TKesgCommonEventItem(int32_t id) : Id(id) {}
+  explicit TKesgCommonEventItem(int32_t id) : TCatalogItem(id) {}
+  void Describe(int id, TCatalogVarData& d, bool reading) override;
+  KES_CHUNK_IDS()
   // The database's common event of the same number; null when the database has none (a save made
   // with a longer list).
   const TKesCommonEventItem* Data() const;
 
-  int32_t Id;
   TKesgRegularScripter Interpreter;
 };
 
-class TKesgCommonEvent {
+// Saved as a list of the items by number.
+class TKesgCommonEvent : public TCatalog {
  public:
+  std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override {
+    return std::make_unique<TKesgCommonEventItem>(id);
+  }
   // Items 1 … the database's common event count, all idle.
   void Reset();
   // Adds the items a loaded list lacks, keeping the ones it has.
   void EnsureItems();
-  size_t Count() const { return items_.size(); }
   // Both raise "Event script referenced a common event that does not exist." when there is none.
   TKesgCommonEventItem& ItemAt(size_t index) const;
   TKesgCommonEventItem& ItemById(int32_t id) const;
@@ -39,7 +43,4 @@ class TKesgCommonEvent {
   static bool IsAutoStartReady(const TKesgCommonEventItem& item);
   // The hero takes no input while this holds.
   bool AnyAutoStartReady() const;
-
- private:
-  std::vector<std::unique_ptr<TKesgCommonEventItem>> items_;
 };

@@ -14,6 +14,7 @@ void TKesgEventItem::Describe(int id, TCatalogVarData& d, bool reading) {
     case 101: d.Boolean("startRequested", StartRequested, false); break;
     case 102: d.Integer("routeIndex", RouteIndex, 0); break;
     case 103: d.Boolean("startedByKey", StartedByKey, false); break;
+    case 108: d.Object("interpreter", Interpreter); break;
     default: TKesgCharacter::Describe(id, d, reading);
   }
 }
@@ -246,12 +247,29 @@ TKesgEventItem& TKesgEvent::ItemById(int32_t id) const {
 
 TKesgEventItem* TKesgEvent::FindById(int32_t id) const {
   for (const auto& item : items_)
-    if (item->Id == id) return item.get();
+    if (item->Id == id) return static_cast<TKesgEventItem*>(item.get());
   return nullptr;
 }
 
-TKesgEventItem& TKesgEvent::Append(int32_t id) { return *items_.emplace_back(std::make_unique<TKesgEventItem>(id)); }
+TKesgEventItem& TKesgEvent::Append(int32_t id) {
+  return static_cast<TKesgEventItem&>(*items_.emplace_back(std::make_unique<TKesgEventItem>(id)));
+}
 
 void TKesgEvent::RefreshAll() {
-  for (const auto& item : items_) item->SelectPage();
+  for (const auto& item : items_) static_cast<TKesgEventItem&>(*item).SelectPage();
+}
+
+void TKesgEventItem::Rebind(const TKesEventItem& data) {
+  EventData = &data;
+  Page = nullptr;
+  const TKesEventPage& pages = data.Pages;
+  for (auto id = static_cast<int32_t>(pages.Count()); id >= 1 && !Page; --id) {
+    const TKesEventPageItem& page = pages.ById(id);
+    if (ConditionsHold(page.Condition)) Page = &page;
+  }
+}
+
+void TKesgEvent::Rebind(const TKesEvent& fileEvents) {
+  std::erase_if(items_, [&](const auto& item) { return fileEvents.Find(item->Id) == nullptr; });
+  for (auto& item : items_) static_cast<TKesgEventItem&>(*item).Rebind(*fileEvents.Find(item->Id));
 }

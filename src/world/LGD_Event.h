@@ -12,6 +12,7 @@
 #include "world/LGD_Character.h"
 #include "world/LGD_Scripter.h"
 
+class TKesEvent;
 class TKesEventItem;
 class TKesEventPageItem;
 class TKesEventCondition;
@@ -57,6 +58,11 @@ class TKesgEventItem : public TKesgCharacter {
   const TKesEventItem* EventData = nullptr;
   // The active page, or none; not saved, recomputed by SelectPage.
   const TKesEventPageItem* Page = nullptr;
+  // Binds the event to the map file's event after it was read from a save: the page whose
+  // conditions hold becomes the active one without being adopted again, so what the save holds of
+  // the event (its look, position, route and interpreter) stays.
+  void Rebind(const TKesEventItem& data);
+
   bool StartRequested = false;
   int32_t RouteIndex = 0;
   bool StartedByKey = false;
@@ -68,22 +74,23 @@ class TKesgEventItem : public TKesgCharacter {
   void Wander();
 };
 
-class TKesgEvent {
+// Saved inside the map's record as a list of events by id.
+class TKesgEvent : public TCatalog {
  public:
-  size_t Count() const { return items_.size(); }
+  std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override { return std::make_unique<TKesgEventItem>(id); }
   // Both raise "Event script referenced an event that does not exist." when there is none.
   TKesgEventItem& ItemAt(size_t index) const {
     if (index >= items_.size()) [[unlikely]]
       throw EKesMissingData(kes_message::kEvent);
-    return *items_[index];
+    return static_cast<TKesgEventItem&>(*items_[index]);
   }
   TKesgEventItem& ItemById(int32_t id) const;
   TKesgEventItem* FindById(int32_t id) const;
   TKesgEventItem& Append(int32_t id);
-  void Clear() { items_.clear(); }
   // Every event chooses its page again, in list order; run after whatever a condition reads changed.
   void RefreshAll();
-
- private:
-  std::vector<std::unique_ptr<TKesgEventItem>> items_;
+  // After the list was read from a save: each event is bound to the map file's event of its id
+  // and takes the page whose conditions hold, keeping the look and state it was saved with. An
+  // event the file lacks is dropped.
+  void Rebind(const TKesEvent& fileEvents);
 };

@@ -62,6 +62,49 @@ void TKesgMap::Reset() {
   ChipSet = nullptr;
 }
 
+void TKesgMap::Describe(int id, TCatalogVarData& d, bool) {
+  switch (id) {
+    case 1: d.Integer("displayX", DisplayX, 0); break;
+    case 2: d.Integer("displayY", DisplayY, 0); break;
+    case 3: d.Integer("encounterSteps", EncounterSteps, -1); break;
+    case 5: d.Integer("chipSetId", ChipSetId, 0); break;
+    case 11: d.List("events", Events); break;
+    case 21: d.Bytes("lowerSubstitution", LowerSubstitution.data(), kSubstitutions); break;
+    case 22: d.Bytes("upperSubstitution", UpperSubstitution.data(), kSubstitutions); break;
+    case 32: d.String("panoramaName", PanoramaName, true); break;
+    case 33: d.Boolean("panoramaHScroll", PanoramaHScroll, false); break;
+    case 34: d.Boolean("panoramaVScroll", PanoramaVScroll, false); break;
+    case 35: d.Boolean("panoramaHAuto", PanoramaHAuto, false); break;
+    case 36: d.Integer("panoramaHSpeed", PanoramaHSpeed, 0); break;
+    case 37: d.Boolean("panoramaVAuto", PanoramaVAuto, false); break;
+    case 38: d.Integer("panoramaVSpeed", PanoramaVSpeed, 0); break;
+    default: break;
+  }
+}
+
+void TKesgMap::ReadSaved(TChunkReader& r, bool keepSetUpEvents) {
+  for (;;) {
+    const uint32_t id = r.ReadVarUint();
+    if (id == 0) break;
+    const uint32_t length = r.ReadVarUint();
+    TChunkReader payload = r.Take(length);
+    if (id == 11) {
+      if (!keepSetUpEvents) {
+        Events.Read(payload);
+        Events.Rebind(File().Events);
+      }
+      continue;
+    }
+    TCatalogVarData d;
+    d.payloadLength = length;
+    if (id <= 999) Describe(static_cast<int>(id), d, true);
+    ReadVarField(d, payload);
+  }
+  ChipSet = &Tilesets().ById(GetChipSetId());
+  if (OnChipSetChanged) OnChipSetChanged(*ChipSet);
+  if (Kes().panorama) ConfigurePanorama(EffectivePanoramaName());
+}
+
 const TKesMap& TKesgMap::File() const {
   static const TKesMap none;
   return Kes().map ? *Kes().map : none;

@@ -17,7 +17,7 @@ class TKesMap;
 class TKesChipSetItem;
 class TKesGroundItem;
 
-class TKesgMap {
+class TKesgMap : public TCatalogBaseItem {
  public:
   // Sides of the passability test (not character directions).
   enum Side : int { LowerSide, LeftSide, RightSide, UpperSide, AnySide };
@@ -35,7 +35,13 @@ class TKesgMap {
   TKesgMap(const TKesgMap&) = delete;
   TKesgMap& operator=(const TKesgMap&) = delete;
 
-  void Reset();
+  void Reset() override;
+  void Describe(int id, TCatalogVarData& d, bool reading) override;
+  KES_CHUNK_IDS()
+  // Reads the saved fields over the map the hero's record has just set up (no reset). The saved
+  // events replace the set-up ones only when `keepSetUpEvents` is false (the map file is the one
+  // the save was made with); the tileset and the panorama then follow the saved overrides.
+  void ReadSaved(TChunkReader& r, bool keepSetUpEvents);
   // Builds the map `mapId` for the hero standing on (heroX, heroY): loads its file from the game
   // folder, places the view around the hero, sets up the field panorama, the tileset and the
   // run-time events. The hero's graphic and screen offsets are the caller's.

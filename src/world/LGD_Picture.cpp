@@ -214,6 +214,13 @@ void TKesgPicture::Reset() {
   for (int32_t id = 1; id <= kCount; ++id) GetOrCreate(id);
 }
 
+void TKesgPicture::Read(TChunkReader& r) {
+  TCatalog::Read(r);
+  std::erase_if(items_, [](const auto& item) { return item->Id < 1 || item->Id > kCount; });
+  for (int32_t id = 1; id <= kCount; ++id) GetOrCreate(id);
+  for (int32_t id = 1; id <= kCount; ++id) PictureById(id).Load();
+}
+
 TKesgPictureItem& TKesgPicture::PictureById(int32_t id) const {
   TKesgPictureItem* item = id >= 1 && id <= kCount ? Find(id) : nullptr;
   if (!item) base::AssertionFailure(kUnit);

@@ -73,6 +73,9 @@ class TKesgPicture : public TKesList<TKesgPictureItem> {
   void Reset();
   // Ids lie in 1-50; any other id is a broken promise of the caller ("Assertion failure").
   TKesgPictureItem& PictureById(int32_t id) const;
+  // From a save: pictures 1-50 anew, each saved one with its fields and its picture file loaded.
+  // Ids outside 1-50 are dropped.
+  void Read(TChunkReader& r) override;
 
   void UpdateAll();
   void DrawAll(TCobaltBoard& board, const TKesgScreen& screen);

@@ -3,8 +3,11 @@
 // starts a new game at the party's start position and reads the headers of the save slots.
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
@@ -20,6 +23,14 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+
+// The panorama's section of a save: nothing of its own (the map's record holds the settings);
+// reading it reloads the picture.
+class TKesgPanoramaSection : public TCatalogBaseItem {
+ public:
+  void Describe(int, TCatalogVarData&, bool) override {}
+  KES_CHUNK_IDS()
+};
 
 class TKesgSaveData {
  public:
@@ -57,6 +68,31 @@ class TKesgSaveData {
   // or it cannot be read. Nothing else of the game state is touched.
   bool ReadHeader(int slot);
 
+  // The whole game as the bytes of a save file, the header filled for `saveTime` (days since
+  // 30 December 1899) and the hero holding the current map's and the database's save counters.
+  std::vector<uint8_t> Serialize(double saveTime);
+  // Writes the slot's file through a temporary file renamed into place, so the old save survives
+  // any failure. Empty on success, else the message to show, naming the save folder.
+  std::string Save(int slot);
+  // When a save is made, in days since 30 December 1899: the local time unless replaced.
+  std::function<double()> SaveClock = TKesgSaveHeader::Now;
+  // 1 January 2000, noon.
+  static constexpr double kHeadlessSaveTime = 36526.5;
+  // False when the slot has no file. A file that cannot be read raises its error and leaves the
+  // game exactly as it was.
+  bool Load(int slot);
+  // Loads a save file's bytes the same way: all of it, or raises and changes nothing.
+  void LoadBytes(std::span<const uint8_t> bytes);
+
+  // The sections of the file with their objects, in file order, for tools that show a save.
+  struct Section {
+    int id;
+    const char* name;
+    TCatalog* list;
+    TCatalogBaseItem* object;
+  };
+  std::vector<Section> Sections();
+
   TKesgSaveHeader& Header() { return *header_; }
   TKesgSystem& System() { return *system_; }
   TKesgScreen& Screen() { return *screen_; }
@@ -76,6 +112,12 @@ class TKesgSaveData {
   TKesgPlayer& Player() { return *player_; }
 
  private:
+  // Resets the game and reads the file's sections in order; raises on the first fault.
+  void ReadAll(std::span<const uint8_t> bytes);
+  void ReadSection(uint32_t id, TChunkReader& body);
+  // The file's header string and section framing, checked before anything is touched.
+  static void CheckFraming(std::span<const uint8_t> bytes);
+
   std::unique_ptr<TKesgSaveHeader> header_;
   std::unique_ptr<TKesgSystem> system_;
   std::unique_ptr<TKesgScreen> screen_;
@@ -87,6 +129,7 @@ class TKesgSaveData {
   std::unique_ptr<TKesgTeleport> teleport_;
   std::unique_ptr<TKesgMap> map_;
   std::unique_ptr<TKesgPanorama> panorama_;
+  TKesgPanoramaSection panoramaSection_;
   std::unique_ptr<TKesgScripter> interpreter_;
   std::unique_ptr<TKesgCommonEvent> commonEvents_;
 };

@@ -47,6 +47,58 @@ bool ForcedRouteUnfinished() {
 
 // ---- TKesgScriptDataList ------------------------------------------------------------------------
 
+void TKesgScriptData::Describe(int id, TCatalogVarData& d, bool) {
+  switch (id) {
+    case 1: d.Integer("commandBlockSize", commandBlockSize_, 0); break;
+    case 2: d.Array("commands", commandBlock_, TBlockFormat::Script); break;
+    case 11: d.Integer("index", Index, 0); break;
+    case 12: d.Integer("eventId", EventId, 0); break;
+    case 13: d.Boolean("startedByKey", StartedByKey, false); break;
+    case 21: d.Integer("branchMemorySize", branchMemorySize_, 0); break;
+    case 22: d.Array("branchMemory", BranchMemory); break;
+    default: break;
+  }
+}
+
+void TKesgScriptData::Reset() {
+  TCatalogItem::Reset();
+  Commands.Clear();
+}
+
+void TKesgScriptData::Read(TChunkReader& r) {
+  TCatalogItem::Read(r);
+  Commands.Parse(commandBlock_);
+  commandBlock_.clear();
+  commandBlock_.shrink_to_fit();
+}
+
+void TKesgScriptData::Write(TChunkWriter& w) {
+  commandBlock_ = Commands.Encode();
+  commandBlockSize_ = static_cast<int32_t>(commandBlock_.size());
+  branchMemorySize_ = static_cast<int32_t>(BranchMemory.size());
+  TCatalogItem::Write(w);
+  commandBlock_.clear();
+  commandBlock_.shrink_to_fit();
+}
+
+void TKesgScriptDataList::Read(TChunkReader& r) {
+  frames_.clear();
+  TCatalog::Read(r);
+  frames_.reserve(items_.size());
+  for (auto& item : items_) frames_.emplace_back(static_cast<TKesgScriptData*>(item.release()));
+  items_.clear();
+  // The stack position is the frame's id wherever it came from, so a later push numbers on.
+  for (size_t i = 0; i < frames_.size(); ++i) frames_[i]->Id = static_cast<int32_t>(i) + 1;
+}
+
+void TKesgScriptDataList::Write(TChunkWriter& w) {
+  w.WriteVarUint(static_cast<uint32_t>(frames_.size()));
+  for (const auto& frame : frames_) {
+    w.WriteVarInt(frame->Id);
+    frame->Write(w);
+  }
+}
+
 TKesgScriptData& TKesgScriptDataList::ById(int32_t id) const {
   for (const auto& frame : frames_)
     if (frame->Id == id) return *frame;
@@ -62,6 +114,36 @@ TKesgScriptData& TKesgScriptDataList::Push(int32_t eventId, const TKesEventScrip
 }
 
 // ---- TKesgBaseScripter --------------------------------------------------------------------------
+
+void TKesgBaseScripter::Describe(int id, TCatalogVarData& d, bool) {
+  switch (id) {
+    case 1: d.List("callStack", CallStack); break;
+    case 4: d.Boolean("waitingForMessage", WaitingForMessage, false); break;
+    case 11: d.Boolean("waitingForMovement", WaitingForMovement, false); break;
+    case 13: d.Boolean("waitingForKey", WaitingForKey, false); break;
+    case 21: d.Boolean("acceptDirections", AcceptDirections, false); break;
+    case 22: d.Boolean("acceptDecision", AcceptDecision, false); break;
+    case 23: d.Boolean("acceptCancel", AcceptCancel, false); break;
+    case 24: d.Boolean("acceptNumbers", AcceptNumbers, false); break;
+    case 25: d.Boolean("acceptSymbols", AcceptSymbols, false); break;
+    case 26: d.Boolean("acceptShift", AcceptShift, false); break;
+    case 27: d.Boolean("acceptDown", AcceptDown, false); break;
+    case 28: d.Boolean("acceptLeft", AcceptLeft, false); break;
+    case 31: d.Integer("keyVariable", KeyVariable, 0); break;
+    case 32: d.Integer("timingVariable", TimingVariable, 0); break;
+    // The frames still to wait and the key-input timing count have no place of their own in the
+    // layout; without them a script saved in the middle of a wait would run on at once after
+    // loading. Both are written only when not zero.
+    case 33: d.Integer("waitFrames", WaitFrames, 0); break;
+    case 34: d.Integer("timingCounter", TimingCounter, 0); break;
+    case 35: d.Boolean("acceptRight", AcceptRight, false); break;
+    case 36: d.Boolean("acceptUp", AcceptUp, false); break;
+    case 37: d.Boolean("timingEnabled", TimingEnabled, false); break;
+    case 38: d.Boolean("waitingForDecision", WaitingForDecision, false); break;
+    case 41: d.Boolean("endOnEscape", EndOnEscape, false); break;
+    default: break;
+  }
+}
 
 void TKesgBaseScripter::Reset() {
   CallStack.Clear();

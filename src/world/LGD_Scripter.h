@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/Catalog.h"
 #include "data/LD_EventScript.h"
 
 class TKesgCharacter;
@@ -16,13 +17,17 @@ class TKesgEventItem;
 class TKesgPlayerItem;
 
 // One frame of the call stack. It runs its own copy of the lines, so a page change or a database
-// edit cannot pull them away while it runs.
-class TKesgScriptData {
+// edit cannot pull them away while it runs. Saved with its lines packed into one block.
+class TKesgScriptData : public TCatalogItem {
  public:
   // `id` is the frame's stack position, 1 for the bottom.
-  explicit TKesgScriptData(int32_t id) : Id(id) {}
+  explicit TKesgScriptData(int32_t id) : TCatalogItem(id) {}
+  void Describe(int id, TCatalogVarData& d, bool reading) override;
+  KES_CHUNK_IDS()
+  void Reset() override;
+  void Read(TChunkReader& r) override;
+  void Write(TChunkWriter& w) override;
 
-  int32_t Id;
   TKesEventScriptList Commands;
   int32_t Index = 0;
   // The map event the script belongs to; 0 for common events and after a map change.
@@ -30,12 +35,23 @@ class TKesgScriptData {
   bool StartedByKey = false;
   // Outcomes of the structures opened in this frame, by indent; grown on demand, never shrunk.
   std::vector<uint8_t> BranchMemory;
+
+ private:
+  // The packed lines and the sizes in front of the blocks: filled only while writing or reading.
+  int32_t commandBlockSize_ = 0;
+  std::vector<uint8_t> commandBlock_;
+  int32_t branchMemorySize_ = 0;
 };
 
 // The call stack, the top frame last. Frames are shared so that the command running in a frame
 // keeps it alive even when that command empties the stack (a page change resets the interpreter).
-class TKesgScriptDataList {
+// Saved as a list of frames by stack position.
+class TKesgScriptDataList : public TCatalog {
  public:
+  std::unique_ptr<TCatalogItem> NewItem(int32_t id) const override { return std::make_unique<TKesgScriptData>(id); }
+  void Read(TChunkReader& r) override;
+  void Write(TChunkWriter& w) override;
+
   size_t Count() const { return frames_.size(); }
   bool Empty() const { return frames_.empty(); }
   // Raises "Event script referenced an event that does not exist." when no frame has the id.
@@ -49,7 +65,8 @@ class TKesgScriptDataList {
   std::vector<std::shared_ptr<TKesgScriptData>> frames_;
 };
 
-class TKesgBaseScripter {
+// Saved as one record: the call stack and every pending wait and key-input setting.
+class TKesgBaseScripter : public TCatalogBaseItem {
  public:
   // At most this many lines per interpreter and game frame, so a script that never waits cannot
   // stall the game.
@@ -60,8 +77,10 @@ class TKesgBaseScripter {
   TKesgBaseScripter(const TKesgBaseScripter&) = delete;
   TKesgBaseScripter& operator=(const TKesgBaseScripter&) = delete;
 
+  void Describe(int id, TCatalogVarData& d, bool reading) override;
+  KES_CHUNK_IDS()
   // Idle: no frames, nothing pending.
-  virtual void Reset();
+  void Reset() override;
   // Reset, then one frame running a copy of `commands` for the event `eventId` (0: none).
   void Start(int32_t eventId, const TKesEventScriptList& commands);
   bool IsRunning() const { return !CallStack.Empty(); }

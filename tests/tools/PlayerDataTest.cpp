@@ -81,7 +81,7 @@ TEST_F(PlayerData, BadInputsGiveOneLineNamingTheFileAndWhatWasExpected) {
       {{"dump", missing}, 1, "player-data dump: " + Quoted(missing) + ": cannot read: No such file or directory"},
       {{"dump", controls}, 1, "player-data dump: " + escaped + ": cannot read: No such file or directory"},
       {{"dump", text}, 1,
-       "player-data dump: " + Quoted(text) + ": expected a database, map tree or map, but it has no data-file header"},
+       "player-data dump: " + Quoted(text) + ": expected a database, map tree, map or save, but it has no data-file header"},
       {{"dump", shortText}, 1,
        "player-data dump: " + Quoted(shortText) + ": expected a database, but it has no data-file header"},
       {{"dump", cut}, 1, "player-data dump: " + Quoted(cut) + ": reading the database: Stream read error at byte 14 of 14"},

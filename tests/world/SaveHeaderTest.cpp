@@ -78,8 +78,9 @@ TEST_F(SaveHeader, AMissingOrDamagedSlotReadsAsEmpty) {
   w.WriteVarUint(100);
   w.WriteVarUint(5000);
   WriteDataFile(TKesgSaveData::SlotPath(4), lying);
+  WriteDataFile(TKesgSaveData::SlotPath(5), std::vector<uint8_t>{});
 
-  for (int slot : {1, 2, 4, 9}) {
+  for (int slot : {1, 2, 4, 5, 9}) {
     SCOPED_TRACE(slot);
     saveData.Header().SaveTime = 99;
     EXPECT_FALSE(saveData.ReadHeader(slot));

@@ -1,4 +1,4 @@
-// player-data dump [--encoding NAME] FILE: any data file as readable JSON, its game text in UTF-8.
+// player-data dump [--encoding NAME] FILE: any data file or save as readable JSON, its game text in UTF-8.
 // A file that is not one says which file, what was expected of it and, when reading failed inside
 // it, at which byte.
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "game/GameFiles.h"
 #include "game/Startup.h"
 #include "platform/TextCodec.h"
+#include "world/LGD_SaveData.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ namespace fs = std::filesystem;
 // The code page the player would take for the game the file belongs to: the option, else the
 // ini's "Encoding", else a guess from the database's texts. A file with no database beside it (or
 // a broken one) is guessed from its own texts.
-std::string CodePageFor(const std::string& file, std::span<const uint8_t> bytes, const std::string& option) {
+std::string CodePageFor(const std::string& file, std::span<const uint8_t> bytes, const std::string& option,
+                        std::span<const TDumpSection> saveSections) {
   if (!option.empty()) return NormaliseCodePageName(option);
   fs::path folder = fs::path(file).parent_path();
   if (folder.empty()) folder = ".";
@@ -42,7 +44,7 @@ std::string CodePageFor(const std::string& file, std::span<const uint8_t> bytes,
     } catch (const std::exception&) {
     }
   }
-  return GuessDataFileCodePage(bytes, file);
+  return GuessDataFileCodePage(bytes, file, saveSections);
 }
 
 std::string LowerExtension(const std::string& path) {
@@ -56,6 +58,7 @@ const char* KindName(DataFileKind kind) {
     case DataFileKind::Database: return "database";
     case DataFileKind::MapTree: return "map tree";
     case DataFileKind::Map: return "map";
+    case DataFileKind::Save: return "save";
     default: return "data file";
   }
 }
@@ -66,7 +69,8 @@ std::string Expected(const std::string& path) {
   if (ext == ".ldb") return "a database";
   if (ext == ".lmt") return "a map tree";
   if (ext == ".lmu") return "a map";
-  return "a database, map tree or map";
+  if (ext == ".lsd") return "a save";
+  return "a database, map tree, map or save";
 }
 
 std::string CannotRead(const base::FileContents& file) {
@@ -108,22 +112,25 @@ int Run(const std::vector<std::string>& args) {
   const std::string name = QuotedName(file);
   const base::FileContents contents = base::ReadWholeFile(file);
   if (!contents) throw std::runtime_error(name + ": cannot read: " + CannotRead(contents));
-  if (LowerExtension(file) == ".lsd")
-    throw std::runtime_error(name + ": a save, which dump does not read (it reads a database, map tree or map)");
   const DataFileKind kind = IdentifyDataFile(contents.bytes, file);
   if (kind == DataFileKind::Unknown)
     throw std::runtime_error(name + ": expected " + Expected(file) + ", but it has no data-file header");
   // Guessing the code page reads the file's texts, so it fails where the dump would.
+  // A save's chunks are described by the game-state objects themselves: fresh ones serve as the
+  // descriptions.
+  TKesgSaveData saveData;
+  std::vector<TDumpSection> sections;
+  for (const TKesgSaveData::Section& s : saveData.Sections()) sections.push_back({s.id, s.name, s.list, s.object});
   std::string codePage;
   try {
-    codePage = CodePageFor(file, contents.bytes, encoding);
+    codePage = CodePageFor(file, contents.bytes, encoding, sections);
   } catch (const std::exception&) {
     ReadingFailed(name, kind, contents);
   }
   const std::unique_ptr<platform::TextCodec> codec = platform::CreateTextCodec(codePage);
   std::string json;
   try {
-    json = DumpDataFile(contents.bytes, file, codec.get());
+    json = DumpDataFile(contents.bytes, file, codec.get(), sections);
   } catch (const std::exception&) {
     ReadingFailed(name, kind, contents);
   }
@@ -132,6 +139,6 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
-const PlayerDataCommand kDump("dump", "[--encoding NAME] FILE   print a database, map tree or map file as JSON", Run);
+const PlayerDataCommand kDump("dump", "[--encoding NAME] FILE   print a database, map tree, map or save file as JSON", Run);
 
 }  // namespace
