@@ -30,7 +30,8 @@ TEST(CommandLine, GameArgumentsSetTheModes) {
 TEST(CommandLine, OptionsMayStandAnywhereAndLeaveTheGameArgumentsAlone) {
   const auto o = ParseCommandLine({"DIZERIVA", "--headless", "--frames", "30", "HideTitle", "--seed=9",
                                    "--screenshot", "12:a b.png", "--screenshot", "40:c.png", "Window",
-                                   "--game", "/g", "--dump-state", "d.json", "--input", "i.txt", "--view-map", "3"});
+                                   "--game", "/g", "--dump-state", "d.json", "--input", "i.txt", "--view-map", "3",
+                                   "--save", "50:15", "--load", "2"});
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 30);
   EXPECT_EQ(o.seed, 9u);
@@ -42,6 +43,10 @@ TEST(CommandLine, OptionsMayStandAnywhereAndLeaveTheGameArgumentsAlone) {
   EXPECT_EQ(o.dumpStateFile, "d.json");
   EXPECT_EQ(o.inputFile, "i.txt");
   EXPECT_EQ(o.viewMap, 3);
+  ASSERT_EQ(o.saves.size(), 1u);
+  EXPECT_EQ(o.saves[0].frame, 50);
+  EXPECT_EQ(o.saves[0].slot, 15);
+  EXPECT_EQ(o.loadSlot, 2);
   EXPECT_EQ(o.arguments, (std::vector<std::string>{"DIZERIVA", "HideTitle", "Window"}));
 }
 
@@ -49,13 +54,14 @@ TEST(CommandLine, BadOptionsAreUsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "0"}, {"--screenshot", "5"},
       {"--screenshot", "x:a.png"}, {"--screenshot", "-3:a.png"}, {"--screenshot", "0:a.png"}, {"--headless=1"},
-      {"--seed", "-1"}, {"--frames", "-1"}, {"--view-map", "0"}, {"--view-map", "x"},
+      {"--seed", "-1"}, {"--frames", "-1"}, {"--view-map", "0"}, {"--view-map", "x"}, {"--save", "5"},
+      {"--save", "5:16"}, {"--save", "0:1"}, {"--load", "0"}, {"--load", "16"},
   };
   for (const auto& args : bad) EXPECT_THROW(ParseCommandLine(args), kes::EUsageError) << args[0];
 }
 
 TEST(CommandLine, HelpListsEveryOption) {
   const std::string help = kes::UsageText();
-  for (const char* name : {"--game", "--headless", "--input", "--frames", "--dump-state", "--screenshot", "--seed", "--view-map"})
+  for (const char* name : {"--game", "--headless", "--input", "--frames", "--dump-state", "--screenshot", "--save", "--load", "--seed", "--view-map"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
 }

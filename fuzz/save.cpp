@@ -1,0 +1,100 @@
+// Fuzzes loading a save into a running game: any input must load or raise a data error, never
+// trip an internal check or leave a half-loaded game; whatever loads must save to bytes that load
+// back to the same bytes.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <span>
+#include <stdexcept>
+
+#include "../tests/support/TestHost.h"
+#include "app/Automation.h"
+#include "app/FormKesGameMain.h"
+#include "data/GameBuilder.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_Database.h"
+#include "data/LD_Map.h"
+#include "game/KesRuntime.h"
+#include "game/Startup.h"
+#include "world/LGD_SaveData.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+// A small game, its main form up and sitting on the title, made once for the whole run.
+struct TRunningGame {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("fuzz-save-" + std::to_string(::getpid()));
+  TestHost machine;
+  kes::TLaunchOptions options;
+  std::unique_ptr<kes::TAutomatedHost> host;
+  std::unique_ptr<TFormKesGameMain> form;
+
+  TRunningGame() {
+    TGameBuilder game;
+    game.AddActor("Aldo");
+    game.AddActor("Brina");
+    TKesMap& map = game.AddMap(1, "Field", 20, 15);
+    TScriptBuilder(game.AddEvent(map, 3, 3, "Sign").Pages[0].Script).Message("Hello.");
+    game.AddMap(2, "House", 10, 10);
+    game.SetStart(1, 10, 7);
+    game.Database().CommonEvents.GetOrCreate(1).Name = "Common";
+    game.Database().Tilesets.GetOrCreate(1).Name = "Tiles";
+    game.WriteTo(folder);
+    std::ofstream(folder / "Velmar.ini") << "[Velmar]\nFullPackageFlag=1\n";
+    kes::Startup().programFolder = folder.string() + "/";
+    options.arguments = {"DIZERIVA", "HideTitle"};
+    host = std::make_unique<kes::TAutomatedHost>(machine, kes::TAutomatedHost::Config{});
+    form = std::make_unique<TFormKesGameMain>(*host, options);
+    form->FormCreate();
+    form->FormShow();
+    std::atexit([] { std::filesystem::remove_all(Game().folder); });
+  }
+  static TRunningGame& Game() {
+    static TRunningGame game;
+    return game;
+  }
+};
+
+}  // namespace
+
+// FUZZ_SAVE_SEED=FILE writes the save of a new game of this game there (the seed of the corpus).
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (const char* seed = std::getenv("FUZZ_SAVE_SEED")) {
+    TRunningGame::Game();
+    // Without the display the hero is simply put on the start cell: nothing is drawn yet.
+    auto* draw = Kes().draw;
+    Kes().draw = nullptr;
+    Kes().saveData->StartNewGame();
+    Kes().draw = draw;
+    Kes().system->SetVariable(3, 42);
+    // A script in the middle of running, so the corpus starts with a call stack to vary.
+    Kes().saveData->Interpreter().Start(1, Kes().map->Events[0].Pages[0].Script);
+    Kes().saveData->Interpreter().WaitFrames = 9;
+    Kes().saveData->Pictures().PictureById(2).MoveFrames = 5;
+    const std::vector<uint8_t> bytes = Kes().saveData->Serialize(TKesgSaveData::kHeadlessSaveTime);
+    std::ofstream(seed, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::exit(0);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TRunningGame::Game();
+  TKesgSaveData& saveData = *Kes().saveData;
+  const std::vector<uint8_t> before = saveData.Serialize(1);
+  std::vector<uint8_t> loaded;
+  try {
+    saveData.LoadBytes(std::span<const uint8_t>(data, size));
+    loaded = saveData.Serialize(1);
+  } catch (const std::runtime_error&) {
+    if (saveData.Serialize(1) != before) std::abort();  // a failed load changed the game
+    return 0;
+  }
+  saveData.LoadBytes(loaded);
+  if (saveData.Serialize(1) != loaded) std::abort();
+  return 0;
+}
