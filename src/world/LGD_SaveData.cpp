@@ -180,11 +180,15 @@ void TKesgSaveData::ReadAll(std::span<const uint8_t> bytes) {
   Reset();
   TChunkReader r(bytes);
   CheckHeader(r, kSaveFileHeader);
+  bool panoramaRead = false;
   while (!r.AtEnd()) {
     const uint32_t id = r.ReadVarUint();
     TChunkReader body = r.Take(r.ReadVarUint());
     ReadSection(id, body);
+    panoramaRead = panoramaRead || id == 112;
   }
+  // A file without the panorama's section still shows the picture its map asks for.
+  if (!panoramaRead && party_->MapId != 0) panorama_->Load();
   // A save made with fewer common events or heroes than the database now has gets fresh ones.
   commonEvents_->EnsureItems();
   player_->AddMissingActors();

@@ -180,6 +180,20 @@ TEST_F(SaveFile, ABadFileIsTurnedAwayAndTheGameStaysAsItWas) {
   Data().Pictures().PictureById(7).Name = "Gone";
   const std::vector<uint8_t> missingPicture = Bytes();
   Data().Pictures().PictureById(7).Name.clear();
+  // A panorama that is gone, in a file without the panorama's own section: still found out.
+  Data().Map().PanoramaName = "Nowhere";
+  std::vector<uint8_t> noPanoramaSection;
+  {
+    TChunkWriter w(noPanoramaSection);
+    w.WriteString(kSaveFileHeader);
+    for (const auto& [id, body] : Sections(Bytes())) {
+      if (id == 112) continue;
+      w.WriteVarUint(id);
+      w.WriteVarUint(static_cast<uint32_t>(body.size()));
+      w.WriteBlock(body);
+    }
+  }
+  Data().Map().PanoramaName.clear();
   std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
   std::vector<uint8_t> foreign = good;
   foreign[5] ^= 0x20;  // a letter of the header string
@@ -193,6 +207,7 @@ TEST_F(SaveFile, ABadFileIsTurnedAwayAndTheGameStaysAsItWas) {
       {"cut in half", &truncated, "Stream read error"},
       {"another kind of file", &foreign, "Event script referenced a \"shigunichi\" that does not exist."},
       {"a picture that is gone", &missingPicture, "Gone"},
+      {"a panorama that is gone", &noPanoramaSection, "Nowhere"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
