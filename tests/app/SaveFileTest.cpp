@@ -255,6 +255,9 @@ TEST_F(SaveFile, AFailedWriteLeavesTheOldSaveAndSaysWhere) {
   Run(200, "60 Decision");
   ASSERT_EQ(error, "");
   ASSERT_EQ(Data().Save(1), "");
+  // What the title asks before it enables Continue.
+  EXPECT_TRUE(Data().ReadHeader(1));
+  EXPECT_EQ(Data().Header().SaveTime, TKesgSaveData::kHeadlessSaveTime);
   const std::vector<uint8_t> saved = ReadDataFile(TKesgSaveData::SlotPath(1));
   Kes().system->SetVariable(9, 77);
 

@@ -304,6 +304,11 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        WriteRingSheet(folder);
        WriteIni(folder, true);
      }},
+    // The smallest game with a file in slot 1 that is no save at all.
+    {"foreign-save", [](const std::filesystem::path& folder) {
+       Minimal(folder);
+       std::ofstream(folder / "Save01.lsd", std::ios::binary) << "\x0bNotASaveAtAll";
+     }},
     // Everything but the party's start position.
     {"no-start", [](const std::filesystem::path& folder) {
        TGameBuilder game;
