@@ -3,15 +3,24 @@
 void TKesEventScriptList::Parse(std::span<const uint8_t> block) {
   lines_.clear();
   TChunkReader r(block);
-  while (!r.AtEnd()) {
-    TKesEventScriptLine line;
-    line.Code = r.ReadVarInt();
-    line.Indent = r.ReadVarInt();
-    line.Text = r.ReadString();
-    uint32_t count = r.ReadCount(1);
-    line.Args.resize(count);
-    for (auto& a : line.Args) a = r.ReadVarInt();
-    lines_.push_back(std::move(line));
+  // Each line is filled where it will stay; a line the block ends inside is dropped again.
+  try {
+    while (!r.AtEnd()) {
+      TKesEventScriptLine& line = lines_.emplace_back();
+      line.Code = r.ReadVarInt();
+      line.Indent = r.ReadVarInt();
+      uint32_t length = r.ReadVarUint();
+      if (length > r.Remaining()) r.Fail();
+      auto text = r.Bytes(r.Position(), r.Position() + length);
+      line.Text.assign(reinterpret_cast<const char*>(text.data()), length);
+      r.Skip(length);
+      uint32_t count = r.ReadCount(1);
+      line.Args.resize(count);
+      for (auto& a : line.Args) a = r.ReadVarInt();
+    }
+  } catch (...) {
+    lines_.pop_back();
+    throw;
   }
 }
 
