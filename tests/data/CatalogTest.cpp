@@ -13,7 +13,7 @@ namespace {
 
 template <class T>
 std::unique_ptr<T> Fresh(int32_t id = 1) {
-  auto item = std::make_unique<T>();
+  auto item = std::make_unique<T>(id);
   item->Reset();
   return item;
 }
@@ -110,7 +110,9 @@ TEST(Catalogs, FieldTablesAgreeWithEveryInstancesDescription) {
         EXPECT_EQ(f.boolDefault, d.boolDefault);
         EXPECT_EQ(f.realDefault, d.realDefault);
         EXPECT_STREQ(f.resetText, d.resetText);
-        if (d.kind != TVarKind::ByteArray) EXPECT_EQ(f.size, d.size);
+        if (d.kind != TVarKind::ByteArray) {
+          EXPECT_EQ(f.size, d.size);
+        }
         EXPECT_EQ(layout->Find(f.id), &f);
       }
     }
