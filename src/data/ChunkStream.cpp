@@ -6,7 +6,7 @@
 
 void TChunkReader::Fail() const { throw EKesReadError(kes_message::kStreamRead, data_ + pos_); }
 
-uint32_t TChunkReader::ReadVarUint() {
+uint32_t TChunkReader::ReadLongVarUint() {
   uint32_t value = 0;
   // Five groups cover 32 bits; longer runs are accepted and keep the low 32 bits.
   for (;;) {
