@@ -15,8 +15,8 @@ void TKesEventScriptList::Parse(std::span<const uint8_t> block) {
       line.Text.assign(reinterpret_cast<const char*>(text.data()), length);
       r.Skip(length);
       uint32_t count = r.ReadCount(1);
-      line.Args.resize(count);
-      for (auto& a : line.Args) a = r.ReadVarInt();
+      int32_t* args = line.Args.ResizeForOverwrite(count);
+      for (uint32_t i = 0; i < count; ++i) args[i] = r.ReadVarInt();
     }
   } catch (...) {
     lines_.pop_back();
