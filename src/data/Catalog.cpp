@@ -138,13 +138,42 @@ std::unique_ptr<const TCatalogLayout> TCatalogBaseItem::ScanLayout(size_t object
   layout->slots.assign(layout->fields.empty() ? 0 : layout->fields.back().id + 1u, 0);
   for (size_t i = 0; i < layout->fields.size(); ++i)
     layout->slots[layout->fields[i].id] = static_cast<uint16_t>(i + 1);
+  // Resetting by kind changes the order of the resets, which only matters when two ids share a
+  // field; such a record is asked field by field.
+  std::vector<ptrdiff_t> offsets;
+  for (const TCatalogField& f : layout->fields) offsets.push_back(f.offset);
+  std::sort(offsets.begin(), offsets.end());
+  if (std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end()) return nullptr;
+  for (const TCatalogField& f : layout->fields) {
+    switch (f.kind) {
+      case TVarKind::Integer: layout->integers.push_back({f.offset, f.intDefault}); break;
+      case TVarKind::Boolean: layout->booleans.push_back({f.offset, f.boolDefault}); break;
+      case TVarKind::Real: layout->reals.push_back({f.offset, f.realDefault}); break;
+      case TVarKind::FixedBytes:
+        if (f.size > 0) layout->fixedBytes.push_back({f.offset, f.size});
+        break;
+      case TVarKind::String: layout->texts.push_back(&f); break;
+      case TVarKind::ByteArray: layout->arrays.push_back(f.offset); break;
+      case TVarKind::List: layout->lists.push_back(f.offset); break;
+      case TVarKind::Object: layout->objects.push_back(f.offset); break;
+      case TVarKind::None: break;
+    }
+  }
   return layout;
 }
 
 void TCatalogBaseItem::Reset() {
   if (const TCatalogLayout* layout = Layout()) {
     auto* base = reinterpret_cast<char*>(this);
-    for (const TCatalogField& f : layout->fields) ResetValue(f, base + f.offset);
+    for (const auto& v : layout->integers) *reinterpret_cast<int32_t*>(base + v.offset) = v.value;
+    for (const auto& v : layout->booleans) *reinterpret_cast<bool*>(base + v.offset) = v.value;
+    for (const auto& v : layout->reals) *reinterpret_cast<double*>(base + v.offset) = v.value;
+    for (const auto& v : layout->fixedBytes) std::memset(base + v.offset, 0, v.value);
+    for (const TCatalogField* f : layout->texts)
+      reinterpret_cast<std::string*>(base + f->offset)->assign(f->resetText, f->resetLength);
+    for (ptrdiff_t at : layout->arrays) reinterpret_cast<std::vector<uint8_t>*>(base + at)->clear();
+    for (ptrdiff_t at : layout->lists) reinterpret_cast<TCatalog*>(base + at)->Clear();
+    for (ptrdiff_t at : layout->objects) reinterpret_cast<TCatalogBaseItem*>(base + at)->Reset();
     return;
   }
   for (uint16_t id : ChunkIds()) {

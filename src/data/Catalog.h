@@ -81,6 +81,19 @@ struct TCatalogField {
 struct TCatalogLayout {
   std::vector<TCatalogField> fields;
   std::vector<uint16_t> slots;
+  // The same fields grouped by kind for resetting: a loop per kind instead of a branch per field,
+  // which a record of dozens of mixed fields would mispredict at nearly every step.
+  template <class T>
+  struct TValue {
+    ptrdiff_t offset;
+    T value;
+  };
+  std::vector<TValue<int32_t>> integers;
+  std::vector<TValue<bool>> booleans;
+  std::vector<TValue<double>> reals;
+  std::vector<TValue<int32_t>> fixedBytes;  // value = size
+  std::vector<const TCatalogField*> texts;
+  std::vector<ptrdiff_t> arrays, lists, objects;
 
   const TCatalogField* Find(uint32_t id) const {
     return id < slots.size() && slots[id] ? &fields[slots[id] - 1] : nullptr;
