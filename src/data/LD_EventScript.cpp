@@ -1,7 +1,43 @@
 #include "data/LD_EventScript.h"
 
+namespace {
+
+// How many lines the block starts, counted without storing them so the list is allocated once.
+// A block that ends inside a line counts it; the parse that follows raises the error.
+size_t CountLines(std::span<const uint8_t> block) {
+  const uint8_t* p = block.data();
+  const uint8_t* const end = p + block.size();
+  auto skip = [&] {
+    while (p < end && (*p++ & 0x80)) {
+    }
+  };
+  auto read = [&] {
+    uint32_t value = 0;
+    while (p < end) {
+      uint8_t b = *p++;
+      value = value << 7 | (b & 0x7F);
+      if (!(b & 0x80)) break;
+    }
+    return value;
+  };
+  size_t lines = 0;
+  while (p < end) {
+    ++lines;
+    skip();
+    skip();
+    uint32_t length = read();
+    if (length > static_cast<size_t>(end - p)) break;
+    p += length;
+    for (uint32_t count = read(); count && p < end; --count) skip();
+  }
+  return lines;
+}
+
+}  // namespace
+
 void TKesEventScriptList::Parse(std::span<const uint8_t> block) {
   lines_.clear();
+  lines_.reserve(CountLines(block));
   TChunkReader r(block);
   // Each line is filled where it will stay; a line the block ends inside is dropped again.
   try {
