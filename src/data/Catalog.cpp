@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 void TCatalogVarData::Integer(const char* n, int32_t& field, int32_t def) {
@@ -30,41 +31,76 @@ void TCatalogVarData::Real(const char* n, double& field, double def) {
   kind = TVarKind::Real, name = n, storage = &field, size = 8, realDefault = def;
 }
 
-void ReadVarField(const TCatalogVarData& d, TChunkReader& payload) {
+namespace {
+
+void ReadInto(TVarKind kind, int32_t size, void* storage, TChunkReader& payload) {
   const auto length = payload.Size();
-  switch (d.kind) {
+  switch (kind) {
     case TVarKind::Integer:
       // An empty integer chunk carries no value; the field keeps its default.
-      if (length) *static_cast<int32_t*>(d.storage) = payload.ReadVarInt();
+      if (length) *static_cast<int32_t*>(storage) = payload.ReadVarInt();
       break;
     case TVarKind::FixedBytes:
     case TVarKind::Real:
-      if (length == static_cast<size_t>(d.size)) payload.ReadBytes(d.storage, length);
+      if (length == static_cast<size_t>(size)) payload.ReadBytes(storage, length);
       break;
     case TVarKind::Boolean:
       if (length == 1) {
         uint8_t b;
         payload.ReadBytes(&b, 1);
-        *static_cast<bool*>(d.storage) = b != 0;
+        *static_cast<bool*>(storage) = b != 0;
       }
       break;
     case TVarKind::ByteArray: {
-      auto& block = *static_cast<std::vector<uint8_t>*>(d.storage);
+      auto& block = *static_cast<std::vector<uint8_t>*>(storage);
       block.resize(length);
       payload.ReadBytes(block.data(), length);
       break;
     }
     case TVarKind::String: {
-      auto& text = *static_cast<std::string*>(d.storage);
+      auto& text = *static_cast<std::string*>(storage);
       text.resize(length);
       payload.ReadBytes(text.data(), length);
       break;
     }
-    case TVarKind::List: static_cast<TCatalog*>(d.storage)->Read(payload); break;
-    case TVarKind::Object: static_cast<TCatalogBaseItem*>(d.storage)->Read(payload); break;
+    case TVarKind::List: static_cast<TCatalog*>(storage)->Read(payload); break;
+    case TVarKind::Object: static_cast<TCatalogBaseItem*>(storage)->Read(payload); break;
     case TVarKind::None: break;
   }
 }
+
+void ResetValue(const TCatalogField& f, void* storage) {
+  switch (f.kind) {
+    case TVarKind::Integer: *static_cast<int32_t*>(storage) = f.intDefault; break;
+    case TVarKind::FixedBytes:
+      if (f.size > 0) std::memset(storage, 0, f.size);
+      break;
+    case TVarKind::ByteArray: static_cast<std::vector<uint8_t>*>(storage)->clear(); break;
+    case TVarKind::String: static_cast<std::string*>(storage)->assign(f.resetText, f.resetLength); break;
+    case TVarKind::List: static_cast<TCatalog*>(storage)->Clear(); break;
+    case TVarKind::Object: static_cast<TCatalogBaseItem*>(storage)->Reset(); break;
+    case TVarKind::Boolean: *static_cast<bool*>(storage) = f.boolDefault; break;
+    case TVarKind::Real: *static_cast<double*>(storage) = f.realDefault; break;
+    case TVarKind::None: break;
+  }
+}
+
+TCatalogField FieldOf(uint16_t id, const TCatalogVarData& d) {
+  TCatalogField f;
+  f.id = id;
+  f.kind = d.kind;
+  f.size = d.size;
+  f.intDefault = d.intDefault;
+  f.boolDefault = d.boolDefault;
+  f.realDefault = d.realDefault;
+  f.resetText = d.resetText;
+  f.resetLength = std::strlen(d.resetText);
+  return f;
+}
+
+}  // namespace
+
+void ReadVarField(const TCatalogVarData& d, TChunkReader& payload) { ReadInto(d.kind, d.size, d.storage, payload); }
 
 // ---- TCatalogBaseItem --------------------------------------------------------------------------
 
@@ -83,32 +119,82 @@ const std::vector<uint16_t>& TCatalogBaseItem::ChunkIds() {
   return scanned_;
 }
 
-void TCatalogBaseItem::Reset() {
+std::unique_ptr<const TCatalogLayout> TCatalogBaseItem::ScanLayout(size_t objectSize) {
+  auto layout = std::make_unique<TCatalogLayout>();
+  auto* base = reinterpret_cast<char*>(this);
+  auto* begin = static_cast<char*>(dynamic_cast<void*>(this));
   for (uint16_t id : ChunkIds()) {
     TCatalogVarData d;
     Describe(id, d, true);
-    switch (d.kind) {
-      case TVarKind::Integer: *static_cast<int32_t*>(d.storage) = d.intDefault; break;
+    auto* at = static_cast<char*>(d.storage);
+    // Compared as addresses, not pointers into one array: the field may lie anywhere.
+    auto address = reinterpret_cast<uintptr_t>(at);
+    if (address < reinterpret_cast<uintptr_t>(begin) || address >= reinterpret_cast<uintptr_t>(begin) + objectSize)
+      return nullptr;
+    TCatalogField f = FieldOf(id, d);
+    f.offset = static_cast<ptrdiff_t>(address - reinterpret_cast<uintptr_t>(base));
+    layout->fields.push_back(f);
+  }
+  layout->slots.assign(layout->fields.empty() ? 0 : layout->fields.back().id + 1u, 0);
+  for (size_t i = 0; i < layout->fields.size(); ++i)
+    layout->slots[layout->fields[i].id] = static_cast<uint16_t>(i + 1);
+  // Resetting by kind changes the order of the resets, which only matters when two ids share a
+  // field; such a record is asked field by field.
+  std::vector<ptrdiff_t> offsets;
+  for (const TCatalogField& f : layout->fields) offsets.push_back(f.offset);
+  std::sort(offsets.begin(), offsets.end());
+  if (std::adjacent_find(offsets.begin(), offsets.end()) != offsets.end()) return nullptr;
+  for (const TCatalogField& f : layout->fields) {
+    switch (f.kind) {
+      case TVarKind::Integer: layout->integers.push_back({f.offset, f.intDefault}); break;
+      case TVarKind::Boolean: layout->booleans.push_back({f.offset, f.boolDefault}); break;
+      case TVarKind::Real: layout->reals.push_back({f.offset, f.realDefault}); break;
       case TVarKind::FixedBytes:
-        if (d.size > 0) std::memset(d.storage, 0, d.size);
+        if (f.size > 0) layout->fixedBytes.push_back({f.offset, f.size});
         break;
-      case TVarKind::ByteArray: static_cast<std::vector<uint8_t>*>(d.storage)->clear(); break;
-      case TVarKind::String: *static_cast<std::string*>(d.storage) = d.resetText; break;
-      case TVarKind::List: static_cast<TCatalog*>(d.storage)->Clear(); break;
-      case TVarKind::Object: static_cast<TCatalogBaseItem*>(d.storage)->Reset(); break;
-      case TVarKind::Boolean: *static_cast<bool*>(d.storage) = d.boolDefault; break;
-      case TVarKind::Real: *static_cast<double*>(d.storage) = d.realDefault; break;
+      case TVarKind::String: layout->texts.push_back(&f); break;
+      case TVarKind::ByteArray: layout->arrays.push_back(f.offset); break;
+      case TVarKind::List: layout->lists.push_back(f.offset); break;
+      case TVarKind::Object: layout->objects.push_back(f.offset); break;
       case TVarKind::None: break;
     }
+  }
+  return layout;
+}
+
+void TCatalogBaseItem::Reset() {
+  if (const TCatalogLayout* layout = Layout()) {
+    auto* base = reinterpret_cast<char*>(this);
+    for (const auto& v : layout->integers) *reinterpret_cast<int32_t*>(base + v.offset) = v.value;
+    for (const auto& v : layout->booleans) *reinterpret_cast<bool*>(base + v.offset) = v.value;
+    for (const auto& v : layout->reals) *reinterpret_cast<double*>(base + v.offset) = v.value;
+    for (const auto& v : layout->fixedBytes) std::memset(base + v.offset, 0, v.value);
+    for (const TCatalogField* f : layout->texts)
+      reinterpret_cast<std::string*>(base + f->offset)->assign(f->resetText, f->resetLength);
+    for (ptrdiff_t at : layout->arrays) reinterpret_cast<std::vector<uint8_t>*>(base + at)->clear();
+    for (ptrdiff_t at : layout->lists) reinterpret_cast<TCatalog*>(base + at)->Clear();
+    for (ptrdiff_t at : layout->objects) reinterpret_cast<TCatalogBaseItem*>(base + at)->Reset();
+    return;
+  }
+  for (uint16_t id : ChunkIds()) {
+    TCatalogVarData d;
+    Describe(id, d, true);
+    ResetValue(FieldOf(id, d), d.storage);
   }
 }
 
 void TCatalogBaseItem::ReadChunks(TChunkReader& r) {
+  const TCatalogLayout* layout = Layout();
   for (;;) {
     uint32_t id = r.ReadVarUint();
     if (id == 0) return;
     uint32_t length = r.ReadVarUint();
     TChunkReader payload = r.Take(length);
+    if (layout) {
+      if (const TCatalogField* f = layout->Find(id))
+        ReadInto(f->kind, f->size, reinterpret_cast<char*>(this) + f->offset, payload);
+      continue;
+    }
     TCatalogVarData d;
     d.payloadLength = length;
     if (id <= 999) Describe(static_cast<int>(id), d, true);

@@ -7,6 +7,7 @@
 // List encoding: item count, then per item its id and its object encoding.
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -61,6 +62,44 @@ struct TCatalogVarData {
   void Real(const char* n, double& field, double def);
 };
 
+// One field of a record class as reading and resetting need it: the description with the field's
+// place given relative to the record instead of as an address, so one table serves every instance.
+struct TCatalogField {
+  uint16_t id = 0;
+  TVarKind kind = TVarKind::None;
+  int32_t size = 0;
+  ptrdiff_t offset = 0;  // from the record's TCatalogBaseItem subobject
+  int32_t intDefault = 0;
+  bool boolDefault = false;
+  double realDefault = 0;
+  const char* resetText = "";
+  size_t resetLength = 0;
+};
+
+// The fields of one record class in ascending id order, and a slot per id (0 = not a field,
+// otherwise index + 1) so reading finds a chunk's field without asking the record.
+struct TCatalogLayout {
+  std::vector<TCatalogField> fields;
+  std::vector<uint16_t> slots;
+  // The same fields grouped by kind for resetting: a loop per kind instead of a branch per field,
+  // which a record of dozens of mixed fields would mispredict at nearly every step.
+  template <class T>
+  struct TValue {
+    ptrdiff_t offset;
+    T value;
+  };
+  std::vector<TValue<int32_t>> integers;
+  std::vector<TValue<bool>> booleans;
+  std::vector<TValue<double>> reals;
+  std::vector<TValue<int32_t>> fixedBytes;  // value = size
+  std::vector<const TCatalogField*> texts;
+  std::vector<ptrdiff_t> arrays, lists, objects;
+
+  const TCatalogField* Find(uint32_t id) const {
+    return id < slots.size() && slots[id] ? &fields[slots[id] - 1] : nullptr;
+  }
+};
+
 // Stores one chunk payload into the described field (kinds 0-3 and 6-7 directly, 4 and 5 by
 // letting the nested record read itself). Shared by the reader and the dump tool.
 void ReadVarField(const TCatalogVarData& d, TChunkReader& payload);
@@ -85,21 +124,35 @@ class TCatalogBaseItem {
 
   // The ids this record describes, ascending. Records cache them per class (KES_CHUNK_IDS).
   virtual const std::vector<uint16_t>& ChunkIds();
+  // The class's field table for reading and resetting, or null when the record must be asked
+  // field by field (its description depends on the chunk at hand, or a field lies outside it).
+  virtual const TCatalogLayout* Layout() { return nullptr; }
 
  protected:
   void ReadChunks(TChunkReader& r);
   void WriteChunks(TChunkWriter& w);
   std::vector<uint16_t> ScanChunkIds();
+  // Builds the table from this instance's descriptions; null when a field's storage lies outside
+  // the `objectSize` bytes of the most derived object.
+  std::unique_ptr<const TCatalogLayout> ScanLayout(size_t objectSize);
 
  private:
   std::vector<uint16_t> scanned_;
 };
 
-// Every concrete record class states this once; its chunk ids are then found once per class.
-#define KES_CHUNK_IDS()                                          \
+// Every concrete record class states this once; its chunk ids and its field table are then found
+// once per class. A record whose description depends on the chunk being read (its payload length)
+// states KES_DESCRIBED_CHUNK_IDS instead and is asked for every field.
+#define KES_DESCRIBED_CHUNK_IDS()                                \
   const std::vector<uint16_t>& ChunkIds() override {             \
     static const std::vector<uint16_t> ids = ScanChunkIds();     \
     return ids;                                                  \
+  }
+#define KES_CHUNK_IDS()                                          \
+  KES_DESCRIBED_CHUNK_IDS()                                      \
+  const TCatalogLayout* Layout() override {                      \
+    static const auto layout = ScanLayout(sizeof(*this));        \
+    return layout.get();                                         \
   }
 
 class TCatalogItem : public TCatalogBaseItem {

@@ -6,7 +6,13 @@
 
 void TChunkReader::Fail() const { throw EKesReadError(kes_message::kStreamRead, data_ + pos_); }
 
-uint32_t TChunkReader::ReadVarUint() {
+uint32_t TChunkReader::ReadLongVarUint() {
+  // Two bytes cover everything below 16384: most codes, coordinates and ids.
+  if (size_ - pos_ >= 2 && !(data_[pos_ + 1] & 0x80)) {
+    uint32_t value = uint32_t{data_[pos_] & 0x7Fu} << 7 | data_[pos_ + 1];
+    pos_ += 2;
+    return value;
+  }
   uint32_t value = 0;
   // Five groups cover 32 bits; longer runs are accepted and keep the low 32 bits.
   for (;;) {

@@ -22,7 +22,12 @@ class TChunkReader {
   size_t Remaining() const { return size_ - pos_; }
   bool AtEnd() const { return pos_ >= size_; }
 
-  uint32_t ReadVarUint();
+  // Most integers in the files (ids, lengths, small values) take one byte; only the longer ones
+  // leave the inlined path.
+  uint32_t ReadVarUint() {
+    if (pos_ < size_ && data_[pos_] < 0x80) return data_[pos_++];
+    return ReadLongVarUint();
+  }
   int32_t ReadVarInt() { return static_cast<int32_t>(ReadVarUint()); }
   std::string ReadString();
   void ReadBytes(void* to, size_t count);
@@ -37,6 +42,8 @@ class TChunkReader {
   [[noreturn]] void Fail() const;
 
  private:
+  uint32_t ReadLongVarUint();
+
   const uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;

@@ -1,17 +1,62 @@
 #include "data/LD_EventScript.h"
 
+namespace {
+
+// How many lines the block starts, counted without storing them so the list is allocated once.
+// A block that ends inside a line counts it; the parse that follows raises the error.
+size_t CountLines(std::span<const uint8_t> block) {
+  const uint8_t* p = block.data();
+  const uint8_t* const end = p + block.size();
+  auto skip = [&] {
+    while (p < end && (*p++ & 0x80)) {
+    }
+  };
+  auto read = [&] {
+    uint32_t value = 0;
+    while (p < end) {
+      uint8_t b = *p++;
+      value = value << 7 | (b & 0x7F);
+      if (!(b & 0x80)) break;
+    }
+    return value;
+  };
+  size_t lines = 0;
+  while (p < end) {
+    ++lines;
+    skip();
+    skip();
+    uint32_t length = read();
+    if (length > static_cast<size_t>(end - p)) break;
+    p += length;
+    for (uint32_t count = read(); count && p < end; --count) skip();
+  }
+  return lines;
+}
+
+}  // namespace
+
 void TKesEventScriptList::Parse(std::span<const uint8_t> block) {
   lines_.clear();
+  lines_.reserve(CountLines(block));
   TChunkReader r(block);
-  while (!r.AtEnd()) {
-    TKesEventScriptLine line;
-    line.Code = r.ReadVarInt();
-    line.Indent = r.ReadVarInt();
-    line.Text = r.ReadString();
-    uint32_t count = r.ReadCount(1);
-    line.Args.resize(count);
-    for (auto& a : line.Args) a = r.ReadVarInt();
-    lines_.push_back(std::move(line));
+  // Each line is filled where it will stay; a line the block ends inside is dropped again.
+  try {
+    while (!r.AtEnd()) {
+      TKesEventScriptLine& line = lines_.emplace_back();
+      line.Code = r.ReadVarInt();
+      line.Indent = r.ReadVarInt();
+      uint32_t length = r.ReadVarUint();
+      if (length > r.Remaining()) r.Fail();
+      auto text = r.Bytes(r.Position(), r.Position() + length);
+      line.Text.assign(reinterpret_cast<const char*>(text.data()), length);
+      r.Skip(length);
+      uint32_t count = r.ReadCount(1);
+      int32_t* args = line.Args.ResizeForOverwrite(count);
+      for (uint32_t i = 0; i < count; ++i) args[i] = r.ReadVarInt();
+    }
+  } catch (...) {
+    lines_.pop_back();
+    throw;
   }
 }
 

@@ -9,12 +9,13 @@
 #include <array>
 
 #include "data/Catalog.h"
+#include "data/ScriptArgs.h"
 
 struct TKesEventScriptLine {
   int32_t Code = 0;
   int32_t Indent = 0;
   std::string Text;
-  std::vector<int32_t> Args;
+  TKesScriptArgs Args;
 
   int32_t ArgCount() const { return static_cast<int32_t>(Args.size()); }
   int32_t Arg(int i) const { return i >= 0 && size_t(i) < Args.size() ? Args[i] : 0; }

@@ -52,7 +52,7 @@ class TKesMap : public TKesBaseMapUnit {
 
   TKesMap() : TKesBaseMapUnit(0) { Reset(); }
   void Describe(int id, TCatalogVarData& d, bool reading) override;
-  KES_CHUNK_IDS()
+  KES_DESCRIBED_CHUNK_IDS()
   void Reset() override;
   void Read(TChunkReader& r) override;
 

@@ -9,7 +9,8 @@ class TKesStatusItem : public TCatalogItem {
  public:
   using TCatalogItem::TCatalogItem;
   void Describe(int id, TCatalogVarData& d, bool reading) override;
-  KES_CHUNK_IDS()
+  // Death (id 1) has its own defaults, so the description depends on the record's id.
+  KES_DESCRIBED_CHUNK_IDS()
   void Reset() override;
   void Read(TChunkReader& r) override;
   int32_t InflictionRate(int rank) const { return rank >= 0 && rank <= 4 ? Rates[rank] : 0; }

@@ -23,53 +23,61 @@ void RoundTrip(T& from, T& to) {
   to.FromBytes(from.ToBytes());
 }
 
-// Every record class finds its chunk ids once; the cached list must equal a full scan, or a
-// class that forgot to state its own would silently drop fields.
-TEST(Catalogs, CachedChunkIdsEqualAFullScanForEveryRecord) {
-  std::vector<std::pair<const char*, std::unique_ptr<TCatalogBaseItem>>> records;
+using TRecords = std::vector<std::pair<const char*, std::unique_ptr<TCatalogBaseItem>>>;
+
+// One instance of every record class; list items get `id`.
+TRecords AllRecords(int32_t id) {
+  TRecords records;
   auto add = [&](const char* name, std::unique_ptr<TCatalogBaseItem> r) { records.emplace_back(name, std::move(r)); };
   add("music", std::make_unique<TKesMusic>());
   add("sound", std::make_unique<TKesSound>());
   add("system", std::make_unique<TKesSystem>());
-  add("testPlayer", Fresh<TKesTestPlayerItem>());
+  add("testPlayer", Fresh<TKesTestPlayerItem>(id));
   add("vocabulary", std::make_unique<TKesVocabulary>());
-  add("switch", Fresh<TKesSwitchItem>());
-  add("variable", Fresh<TKesVariableItem>());
+  add("switch", Fresh<TKesSwitchItem>(id));
+  add("variable", Fresh<TKesVariableItem>(id));
   add("moveRoute", std::make_unique<TKesMoveRoute>());
   add("condition", std::make_unique<TKesEventCondition>());
-  add("page", Fresh<TKesEventPageItem>());
-  add("event", Fresh<TKesEventItem>());
-  add("common", Fresh<TKesCommonEventItem>());
-  add("actor", Fresh<TKesPlayerItem>());
-  add("actorLearning", Fresh<TKesPlayerLearningItem>());
-  add("class", Fresh<TKesJobItem>());
-  add("classLearning", Fresh<TKesJobLearningItem>());
-  add("skill", Fresh<TKesSkillItem>());
-  add("item", Fresh<TKesItemItem>());
-  add("cba", Fresh<TKesCBADataItem>());
-  add("enemy", Fresh<TKesMonsterItem>());
-  add("enemyAct", Fresh<TKesMonsterActItem>());
-  add("troop", Fresh<TKesMonGroupItem>());
-  add("member", Fresh<TKesMonGroupMonsterItem>());
-  add("battlePage", Fresh<TKesBattleEventPageItem>());
+  add("page", Fresh<TKesEventPageItem>(id));
+  add("event", Fresh<TKesEventItem>(id));
+  add("common", Fresh<TKesCommonEventItem>(id));
+  add("actor", Fresh<TKesPlayerItem>(id));
+  add("actorLearning", Fresh<TKesPlayerLearningItem>(id));
+  add("class", Fresh<TKesJobItem>(id));
+  add("classLearning", Fresh<TKesJobLearningItem>(id));
+  add("skill", Fresh<TKesSkillItem>(id));
+  add("item", Fresh<TKesItemItem>(id));
+  add("cba", Fresh<TKesCBADataItem>(id));
+  add("enemy", Fresh<TKesMonsterItem>(id));
+  add("enemyAct", Fresh<TKesMonsterActItem>(id));
+  add("troop", Fresh<TKesMonGroupItem>(id));
+  add("member", Fresh<TKesMonGroupMonsterItem>(id));
+  add("battlePage", Fresh<TKesBattleEventPageItem>(id));
   add("trigger", std::make_unique<TKesBattleEventTrigger>());
-  add("terrain", Fresh<TKesGroundItem>());
-  add("attribute", Fresh<TKesAttribItem>());
-  add("state", Fresh<TKesStatusItem>());
-  add("animation", Fresh<TKesAnimationItem>());
-  add("frame", Fresh<TKesAnimationPatternItem>());
-  add("cell", Fresh<TKesAnimationCellItem>());
-  add("timing", Fresh<TKesAnimationTimingItem>());
-  add("tileset", Fresh<TKesChipSetItem>());
+  add("terrain", Fresh<TKesGroundItem>(id));
+  add("attribute", Fresh<TKesAttribItem>(id));
+  add("state", Fresh<TKesStatusItem>(id));
+  add("animation", Fresh<TKesAnimationItem>(id));
+  add("frame", Fresh<TKesAnimationPatternItem>(id));
+  add("cell", Fresh<TKesAnimationCellItem>(id));
+  add("timing", Fresh<TKesAnimationTimingItem>(id));
+  add("tileset", Fresh<TKesChipSetItem>(id));
   add("battle", std::make_unique<TKesBattle>());
-  add("command", Fresh<TKesBattleCMDItem>());
-  add("battlerSet", Fresh<TKesAnimation2Item>());
-  add("pose", Fresh<TKesBattleMyCharacterItem>());
-  add("weapon", Fresh<TKesCBAWeaponItem>());
-  add("treeEntry", Fresh<TKesMapTreeItem>());
-  add("encounter", Fresh<TKesEncountItem>());
+  add("command", Fresh<TKesBattleCMDItem>(id));
+  add("battlerSet", Fresh<TKesAnimation2Item>(id));
+  add("pose", Fresh<TKesBattleMyCharacterItem>(id));
+  add("weapon", Fresh<TKesCBAWeaponItem>(id));
+  add("treeEntry", Fresh<TKesMapTreeItem>(id));
+  add("encounter", Fresh<TKesEncountItem>(id));
   add("start", std::make_unique<TKesMapStartPosition>());
   add("map", std::make_unique<TKesMap>());
+  return records;
+}
+
+// Every record class finds its chunk ids once; the cached list must equal a full scan, or a
+// class that forgot to state its own would silently drop fields.
+TEST(Catalogs, CachedChunkIdsEqualAFullScanForEveryRecord) {
+  TRecords records = AllRecords(1);
   for (auto& [name, record] : records) {
     std::vector<uint16_t> scan;
     for (int id = 1; id <= 999; ++id) {
@@ -80,6 +88,39 @@ TEST(Catalogs, CachedChunkIdsEqualAFullScanForEveryRecord) {
     EXPECT_EQ(record->ChunkIds(), scan) << name;
     EXPECT_FALSE(scan.empty()) << name;
   }
+}
+
+// Reading and resetting go through a field table built once per class from one instance; every
+// instance (ids 1 and 2 here, which some records give their own defaults) must describe itself
+// exactly as the table says, or the table would read into the wrong place or reset to the wrong value.
+TEST(Catalogs, FieldTablesAgreeWithEveryInstancesDescription) {
+  for (int32_t itemId : {1, 2}) {
+    for (auto& [name, record] : AllRecords(itemId)) {
+      const TCatalogLayout* layout = record->Layout();
+      if (!layout) continue;
+      ASSERT_EQ(layout->fields.size(), record->ChunkIds().size()) << name;
+      auto* base = reinterpret_cast<char*>(record.get());
+      for (const TCatalogField& f : layout->fields) {
+        TCatalogVarData d;
+        record->Describe(f.id, d, true);
+        SCOPED_TRACE(std::string(name) + " chunk " + std::to_string(f.id) + " item " + std::to_string(itemId));
+        EXPECT_EQ(f.kind, d.kind);
+        EXPECT_EQ(base + f.offset, d.storage);
+        EXPECT_EQ(f.intDefault, d.intDefault);
+        EXPECT_EQ(f.boolDefault, d.boolDefault);
+        EXPECT_EQ(f.realDefault, d.realDefault);
+        EXPECT_STREQ(f.resetText, d.resetText);
+        if (d.kind != TVarKind::ByteArray) {
+          EXPECT_EQ(f.size, d.size);
+        }
+        EXPECT_EQ(layout->Find(f.id), &f);
+      }
+    }
+  }
+  // The records that answer field by field still exist and are not given a table.
+  EXPECT_EQ(TKesMap().Layout(), nullptr);
+  EXPECT_EQ(Fresh<TKesStatusItem>()->Layout(), nullptr);
+  EXPECT_NE(Fresh<TKesItemItem>()->Layout(), nullptr);
 }
 
 TEST(Actors, StatCurvesRanksAndCommandsHaveTheirDefaults) {

@@ -29,6 +29,34 @@ TEST(EventScript, LineIsCodeIndentTextThenArgumentsAndReadsBackWithMissingArgume
   EXPECT_EQ(line.Arg(2), -4);
 }
 
+
+// Lines keep a few arguments inside themselves and the rest elsewhere; both kinds must survive
+// parsing, growing, copying and moving alike.
+TEST(EventScript, LinesWithManyArgumentsKeepThemThroughParsingCopyingAndGrowing) {
+  TKesEventScriptList list;
+  list.Append({11330, 0, "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1}});
+  list.Append({10110, 0, "A line longer than fifteen bytes", {16383, 16384}});
+  TKesEventScriptList back;
+  back.Parse(list.Encode());
+  ASSERT_EQ(back.Count(), 2u);
+  EXPECT_EQ(back.Line(0), list.Line(0));
+  EXPECT_EQ(back.Line(0).Arg(11), -1);
+  EXPECT_EQ(back.Line(1), list.Line(1));
+
+  for (int count : {3, 12}) {
+    TKesEventScriptLine line{1, 0, "", {}};
+    for (int i = 0; i < count; ++i) line.Args.push_back(i + 1);
+    TKesEventScriptLine copy = line;
+    TKesEventScriptLine moved = std::move(line);
+    EXPECT_EQ(copy, moved) << count;
+    moved.SetArgCount(20);
+    EXPECT_EQ(moved.Arg(count - 1), count) << count;
+    EXPECT_EQ(moved.Arg(19), 0) << count;
+    copy = moved;
+    EXPECT_EQ(copy.ArgCount(), 20) << count;
+    EXPECT_EQ(copy, moved) << count;
+  }
+}
 TEST(EventScript, BlocksEndingInsideALineRaiseTheStreamReadError) {
   const Bytes cases[] = {
       {0xCE},                                    // code cut short
