@@ -95,6 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   saveData.LoadBytes(loaded);
-  if (saveData.Serialize(1) != loaded) std::abort();
+  if (const std::vector<uint8_t> again = saveData.Serialize(1); again != loaded) {
+    // FUZZ_SAVE_KEEP=PREFIX keeps both images of a finding for player-data dump to compare.
+    if (const char* prefix = std::getenv("FUZZ_SAVE_KEEP")) {
+      std::ofstream(std::string(prefix) + "first.lsd", std::ios::binary)
+          .write(reinterpret_cast<const char*>(loaded.data()), static_cast<std::streamsize>(loaded.size()));
+      std::ofstream(std::string(prefix) + "again.lsd", std::ios::binary)
+          .write(reinterpret_cast<const char*>(again.data()), static_cast<std::streamsize>(again.size()));
+    }
+    std::abort();
+  }
   return 0;
 }

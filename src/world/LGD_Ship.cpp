@@ -21,6 +21,11 @@ void TKesgShip::Describe(int id, TCatalogVarData& d, bool reading) {
   }
 }
 
+void TKesgShip::Read(TChunkReader& r) {
+  TKesgCharacter::Read(r);
+  Kind = kind_;
+}
+
 void TKesgShip::Reset() {
   TKesgCharacter::Reset();
   Kind = kind_;

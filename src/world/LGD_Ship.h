@@ -17,6 +17,8 @@ class TKesgShip : public TKesgCharacter {
 
   explicit TKesgShip(int32_t kind) : TKesgCharacter(kind), kind_(kind) { Reset(); }
   void Describe(int id, TCatalogVarData& d, bool reading) override;
+  // Which vehicle this is stays its own: a save whose kind chunk says otherwise is damaged there.
+  void Read(TChunkReader& r) override;
   KES_CHUNK_IDS()
   // Stands on its start cell from the map tree, facing left, with its graphic.
   void Reset() override;

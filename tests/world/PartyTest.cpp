@@ -379,6 +379,12 @@ TEST_F(Field, HeroAndVehiclesAreRecordsWithTheirResetValues) {
   EXPECT_EQ(copy.SpriteOverrideName, "Balloon");
   EXPECT_EQ(copy.SpriteOverrideIndex, 2);
   EXPECT_EQ(copy.Rising, 64);
+  // A damaged save naming another kind, or none, does not turn the airship into something else.
+  const std::vector<uint8_t> kindZero = {101, 1, 0, 0};
+  for (const std::vector<uint8_t>& bytes : {kindZero, boat->ToBytes()}) {
+    copy.FromBytes(bytes);
+    EXPECT_EQ(copy.Kind, TKesgShip::Airship);
+  }
   airship->SetGraphic("Airship", 0);
   EXPECT_EQ(airship->SpriteOverrideName, "") << "the database's own graphic is no override";
   EXPECT_EQ(airship->SpriteName, "Airship");
