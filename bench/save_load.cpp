@@ -10,9 +10,7 @@
 #include <fstream>
 #include <memory>
 
-#include "../tests/support/TestHost.h"
-#include "app/Automation.h"
-#include "app/FormKesGameMain.h"
+#include "../tests/support/HeadlessGame.h"
 #include "data/DataFile.h"
 #include "data/GameBuilder.h"
 #include "data/LD_ChipSet.h"
@@ -38,10 +36,7 @@ void FortyLines(TKesEventScriptList& script) {
 struct TBusyGame {
   TKesRuntimeScope runtime;
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kes_bench_save_" + std::to_string(::getpid()));
-  TestHost machine;
-  kes::TLaunchOptions options;
-  std::unique_ptr<kes::TAutomatedHost> host;
-  std::unique_ptr<TFormKesGameMain> form;
+  std::unique_ptr<THeadlessGame> headless;
   std::filesystem::path file;
 
   TBusyGame() {
@@ -62,19 +57,9 @@ struct TBusyGame {
     game.SetStart(1, 50, 50);
     game.WriteTo(folder);
     std::ofstream(folder / "Velmar.ini") << "[Velmar]\nFullPackageFlag=1\n";
-    kes::Startup().programFolder = folder.string() + "/";
-    options.arguments = {"DIZERIVA", "HideTitle"};
-    host = std::make_unique<kes::TAutomatedHost>(machine, kes::TAutomatedHost::Config{});
-    form = std::make_unique<TFormKesGameMain>(*host, options);
-    form->FormCreate();
-    form->FormShow();
-
-    // Nothing is drawn: the hero is simply put on the start cell.
-    auto* draw = Kes().draw;
-    Kes().draw = nullptr;
+    headless = std::make_unique<THeadlessGame>(folder);
+    THeadlessGame::StartNewGame();
     TKesgSaveData& data = *Kes().saveData;
-    data.StartNewGame();
-    Kes().draw = draw;
     for (int id = 1; id <= 5000; ++id) {
       data.System().SetSwitch(id, id % 3 == 0);
       data.System().SetVariable(id, id * 7);
@@ -94,7 +79,7 @@ struct TBusyGame {
     file = TKesgSaveData::SlotPath(1);
   }
   ~TBusyGame() {
-    form.reset();
+    headless.reset();
     std::filesystem::remove_all(folder);
   }
 };

@@ -11,9 +11,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "../tests/support/TestHost.h"
-#include "app/Automation.h"
-#include "app/FormKesGameMain.h"
+#include "../tests/support/HeadlessGame.h"
 #include "data/GameBuilder.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Database.h"
@@ -28,29 +26,21 @@ namespace {
 // A small game, its main form up and sitting on the title, made once for the whole run.
 struct TRunningGame {
   std::filesystem::path folder = std::filesystem::temp_directory_path() / ("fuzz-save-" + std::to_string(::getpid()));
-  TestHost machine;
-  kes::TLaunchOptions options;
-  std::unique_ptr<kes::TAutomatedHost> host;
-  std::unique_ptr<TFormKesGameMain> form;
+  std::unique_ptr<THeadlessGame> game;
 
   TRunningGame() {
-    TGameBuilder game;
-    game.AddActor("Aldo");
-    game.AddActor("Brina");
-    TKesMap& map = game.AddMap(1, "Field", 20, 15);
-    TScriptBuilder(game.AddEvent(map, 3, 3, "Sign").Pages[0].Script).Message("Hello.");
-    game.AddMap(2, "House", 10, 10);
-    game.SetStart(1, 10, 7);
-    game.Database().CommonEvents.GetOrCreate(1).Name = "Common";
-    game.Database().Tilesets.GetOrCreate(1).Name = "Tiles";
-    game.WriteTo(folder);
+    TGameBuilder builder;
+    builder.AddActor("Aldo");
+    builder.AddActor("Brina");
+    TKesMap& map = builder.AddMap(1, "Field", 20, 15);
+    TScriptBuilder(builder.AddEvent(map, 3, 3, "Sign").Pages[0].Script).Message("Hello.");
+    builder.AddMap(2, "House", 10, 10);
+    builder.SetStart(1, 10, 7);
+    builder.Database().CommonEvents.GetOrCreate(1).Name = "Common";
+    builder.Database().Tilesets.GetOrCreate(1).Name = "Tiles";
+    builder.WriteTo(folder);
     std::ofstream(folder / "Velmar.ini") << "[Velmar]\nFullPackageFlag=1\n";
-    kes::Startup().programFolder = folder.string() + "/";
-    options.arguments = {"DIZERIVA", "HideTitle"};
-    host = std::make_unique<kes::TAutomatedHost>(machine, kes::TAutomatedHost::Config{});
-    form = std::make_unique<TFormKesGameMain>(*host, options);
-    form->FormCreate();
-    form->FormShow();
+    game = std::make_unique<THeadlessGame>(folder);
     std::atexit([] { std::filesystem::remove_all(Game().folder); });
   }
   static TRunningGame& Game() {
@@ -65,11 +55,7 @@ struct TRunningGame {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (const char* seed = std::getenv("FUZZ_SAVE_SEED")) {
     TRunningGame::Game();
-    // Without the display the hero is simply put on the start cell: nothing is drawn yet.
-    auto* draw = Kes().draw;
-    Kes().draw = nullptr;
-    Kes().saveData->StartNewGame();
-    Kes().draw = draw;
+    THeadlessGame::StartNewGame();
     Kes().system->SetVariable(3, 42);
     // A script in the middle of running, so the corpus starts with a call stack to vary.
     Kes().saveData->Interpreter().Start(1, Kes().map->Events[0].Pages[0].Script);

@@ -61,7 +61,7 @@ int VarUintSize(uint32_t value) {
   return n;
 }
 
-void TChunkWriter::WriteVarUint(uint32_t value) {
+void TChunkWriter::WriteLongVarUint(uint32_t value) {
   uint8_t bytes[5];
   int n = VarUintSize(value);
   for (int i = n - 1; i >= 0; --i) {

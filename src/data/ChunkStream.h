@@ -54,7 +54,11 @@ class TChunkWriter {
   explicit TChunkWriter(std::vector<uint8_t>& out, const TKesDatabase* database = nullptr)
       : out_(out), database_(database) {}
 
-  void WriteVarUint(uint32_t value);
+  // Most ids, lengths and values fit one byte: that case stays inline.
+  void WriteVarUint(uint32_t value) {
+    if (value < 0x80) out_.push_back(static_cast<uint8_t>(value));
+    else WriteLongVarUint(value);
+  }
   void WriteVarInt(int32_t value) { WriteVarUint(static_cast<uint32_t>(value)); }
   void WriteString(std::string_view text);
   void WriteBytes(const void* from, size_t count);
@@ -65,6 +69,7 @@ class TChunkWriter {
   const TKesDatabase* Database() const { return database_; }
 
  private:
+  void WriteLongVarUint(uint32_t value);
   std::vector<uint8_t>& out_;
   const TKesDatabase* database_;
 };

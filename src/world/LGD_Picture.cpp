@@ -218,7 +218,9 @@ void TKesgPicture::Read(TChunkReader& r) {
   TCatalog::Read(r);
   std::erase_if(items_, [](const auto& item) { return item->Id < 1 || item->Id > kCount; });
   for (int32_t id = 1; id <= kCount; ++id) GetOrCreate(id);
-  for (int32_t id = 1; id <= kCount; ++id) PictureById(id).Load();
+  // A picture without a name has nothing to load; showing one later loads it then.
+  for (int32_t id = 1; id <= kCount; ++id)
+    if (TKesgPictureItem& picture = PictureById(id); !picture.Name.empty()) picture.Load();
 }
 
 TKesgPictureItem& TKesgPicture::PictureById(int32_t id) const {
