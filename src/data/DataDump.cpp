@@ -122,12 +122,13 @@ class TDumper {
     TKesEventScriptList list;
     list.Parse(block);
     Json j = Json::array();
-    for (const auto& line : list.Lines()) {
+    for (size_t i = 0; i < list.Count(); ++i) {
+      const TKesEventScriptLine line = list.Line(i);
       Json l = Json::object();
       l["code"] = line.Code;
       l["indent"] = line.Indent;
       l["text"] = Text(line.Text);
-      l["args"] = line.Args;
+      l["args"] = std::vector<int32_t>(line.Args.begin(), line.Args.end());
       j.push_back(std::move(l));
     }
     return j;

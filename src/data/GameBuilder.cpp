@@ -2,13 +2,13 @@
 
 #include "data/DataFile.h"
 
-TScriptBuilder& TScriptBuilder::Line(int32_t code, std::string text, TKesScriptArgs args) {
-  TKesEventScriptLine line{code, indent_, std::move(text), std::move(args)};
+TScriptBuilder& TScriptBuilder::Line(int32_t code, std::string text, std::vector<int32_t> args) {
+  const TKesOwnedScriptLine line{code, indent_, std::move(text), std::move(args)};
   size_t count = list_.Count();
   if (count > 0 && list_.Line(count - 1).Code == 0)
-    list_.Insert(count - 1, std::move(line));
+    list_.Insert(count - 1, line);
   else
-    list_.Append(std::move(line));
+    list_.Append(line);
   return *this;
 }
 

@@ -21,7 +21,7 @@ class TScriptBuilder {
  public:
   enum : int32_t { ShowMessage = 10110, MessageLine = 20110 };
   explicit TScriptBuilder(TKesEventScriptList& list) : list_(list) {}
-  TScriptBuilder& Line(int32_t code, std::string text = {}, TKesScriptArgs args = {});
+  TScriptBuilder& Line(int32_t code, std::string text = {}, std::vector<int32_t> args = {});
   // One show-message line per message; further lines of `text` (split at '\n') continue it.
   TScriptBuilder& Message(std::string_view text);
   // Lines added from now on sit `delta` levels deeper (or shallower).

@@ -1,69 +1,146 @@
 #include "data/LD_EventScript.h"
 
+#include "data/DataError.h"
+
 namespace {
 
-// How many lines the block starts, counted without storing them so the list is allocated once.
-// A block that ends inside a line counts it; the parse that follows raises the error.
-size_t CountLines(std::span<const uint8_t> block) {
-  const uint8_t* p = block.data();
-  const uint8_t* const end = p + block.size();
-  auto skip = [&] {
-    while (p < end && (*p++ & 0x80)) {
-    }
-  };
-  auto read = [&] {
-    uint32_t value = 0;
-    while (p < end) {
-      uint8_t b = *p++;
-      value = value << 7 | (b & 0x7F);
-      if (!(b & 0x80)) break;
-    }
-    return value;
-  };
-  size_t lines = 0;
-  while (p < end) {
-    ++lines;
-    skip();
-    skip();
-    uint32_t length = read();
-    if (length > static_cast<size_t>(end - p)) break;
-    p += length;
-    for (uint32_t count = read(); count && p < end; --count) skip();
+// Reads one variable-length integer, or returns false when the bytes end inside it. Runs longer
+// than five bytes are accepted and keep the low 32 bits, as the stream reader does.
+inline bool ReadVar(const uint8_t*& p, const uint8_t* end, uint32_t& value) {
+  if (p < end && *p < 0x80) {
+    value = *p++;
+    return true;
   }
-  return lines;
+  value = 0;
+  while (p < end) {
+    uint8_t b = *p++;
+    value = value << 7 | (b & 0x7F);
+    if (!(b & 0x80)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-void TKesEventScriptList::Parse(std::span<const uint8_t> block) {
-  lines_.clear();
-  lines_.reserve(CountLines(block));
-  TChunkReader r(block);
-  // Each line is filled where it will stay; a line the block ends inside is dropped again.
-  try {
-    while (!r.AtEnd()) {
-      TKesEventScriptLine& line = lines_.emplace_back();
-      line.Code = r.ReadVarInt();
-      line.Indent = r.ReadVarInt();
-      uint32_t length = r.ReadVarUint();
-      if (length > r.Remaining()) r.Fail();
-      auto text = r.Bytes(r.Position(), r.Position() + length);
-      line.Text.assign(reinterpret_cast<const char*>(text.data()), length);
-      r.Skip(length);
-      uint32_t count = r.ReadCount(1);
-      int32_t* args = line.Args.ResizeForOverwrite(count);
-      for (uint32_t i = 0; i < count; ++i) args[i] = r.ReadVarInt();
-    }
-  } catch (...) {
-    lines_.pop_back();
-    throw;
+void TKesEventScriptList::Parse(std::vector<uint8_t>&& block) {
+  if (block.empty()) {
+    data_.reset();
+    return;
   }
+  // First pass: find where the complete lines end and how much room they need, so the second
+  // pass fills blocks of the right size without checking a single bound.
+  const uint8_t* const begin = block.data();
+  const uint8_t* const end = begin + block.size();
+  const uint8_t* p = begin;
+  const uint8_t* complete = begin;
+  const uint8_t* failAt = nullptr;
+  size_t lines = 0, args = 0;
+  while (p < end) {
+    uint32_t code, indent, length, count;
+    if (!ReadVar(p, end, code) || !ReadVar(p, end, indent) || !ReadVar(p, end, length)) {
+      failAt = p;
+      break;
+    }
+    if (length > static_cast<size_t>(end - p)) {
+      failAt = p;
+      break;
+    }
+    p += length;
+    if (!ReadVar(p, end, count)) {
+      failAt = p;
+      break;
+    }
+    if (count > static_cast<size_t>(end - p)) {
+      failAt = p;
+      break;
+    }
+    bool whole = true;
+    for (uint32_t i = 0, value; i < count && whole; ++i) whole = ReadVar(p, end, value);
+    if (!whole) {
+      failAt = p;
+      break;
+    }
+    ++lines;
+    args += count;
+    complete = p;
+  }
+
+  auto data = std::make_shared<TData>();
+  data->lines.resize(lines);
+  data->args.resize(args);
+  TEntry* entry = data->lines.data();
+  int32_t* arg = data->args.data();
+  p = begin;
+  while (p < complete) {
+    uint32_t value;
+    ReadVar(p, complete, value);
+    entry->code = static_cast<int32_t>(value);
+    ReadVar(p, complete, value);
+    entry->indent = static_cast<int32_t>(value);
+    ReadVar(p, complete, entry->textLength);
+    entry->textAt = static_cast<uint32_t>(p - begin);
+    p += entry->textLength;
+    ReadVar(p, complete, entry->argCount);
+    entry->argsAt = static_cast<uint32_t>(arg - data->args.data());
+    for (uint32_t i = 0; i < entry->argCount; ++i) {
+      ReadVar(p, complete, value);
+      *arg++ = static_cast<int32_t>(value);
+    }
+    ++entry;
+  }
+  if (failAt) {
+    // The bytes of the broken line are not part of the list.
+    const size_t failOffset = static_cast<size_t>(failAt - begin);
+    block.resize(static_cast<size_t>(complete - begin));
+    data->bytes = std::move(block);
+    data_ = lines ? std::move(data) : nullptr;
+    throw EKesReadError(kes_message::kStreamRead, begin + failOffset);
+  }
+  data->bytes = std::move(block);
+  data_ = std::move(data);
+}
+
+TKesEventScriptList::TData& TKesEventScriptList::Unshared() {
+  if (!data_)
+    data_ = std::make_shared<TData>();
+  else if (data_.use_count() > 1)
+    data_ = std::make_shared<TData>(*data_);
+  return *data_;
+}
+
+void TKesEventScriptList::Insert(size_t at, const TKesEventScriptLine& line) {
+  // The line may be a view into this very list: its parts are copied before anything grows.
+  std::vector<uint8_t> encoded;
+  TChunkWriter w(encoded);
+  w.WriteVarInt(line.Code);
+  w.WriteVarInt(line.Indent);
+  w.WriteString(line.Text);
+  w.WriteVarUint(static_cast<uint32_t>(line.Args.size()));
+  for (int32_t a : line.Args) w.WriteVarInt(a);
+  std::vector<int32_t> args(line.Args.begin(), line.Args.end());
+
+  TData& data = Unshared();
+  at = std::min(at, data.lines.size());
+  TEntry entry{line.Code, line.Indent, 0, static_cast<uint32_t>(line.Text.size()),
+               static_cast<uint32_t>(data.args.size()), static_cast<uint32_t>(args.size())};
+  // The text sits after the code, the indent and the length in the encoded line.
+  entry.textAt = static_cast<uint32_t>(data.bytes.size() + VarUintSize(static_cast<uint32_t>(line.Code)) +
+                                       VarUintSize(static_cast<uint32_t>(line.Indent)) +
+                                       VarUintSize(entry.textLength));
+  if (at != data.lines.size()) data.inOrder = false;
+  data.bytes.insert(data.bytes.end(), encoded.begin(), encoded.end());
+  data.args.insert(data.args.end(), args.begin(), args.end());
+  data.lines.insert(data.lines.begin() + static_cast<ptrdiff_t>(at), entry);
 }
 
 std::vector<uint8_t> TKesEventScriptList::Encode() const {
+  if (!data_) return {};
+  if (data_->inOrder) return data_->bytes;
   std::vector<uint8_t> out;
+  out.reserve(data_->bytes.size());
   TChunkWriter w(out);
-  for (const auto& line : lines_) {
+  for (size_t i = 0; i < Count(); ++i) {
+    const TKesEventScriptLine line = Line(i);
     w.WriteVarInt(line.Code);
     w.WriteVarInt(line.Indent);
     w.WriteString(line.Text);
@@ -71,6 +148,21 @@ std::vector<uint8_t> TKesEventScriptList::Encode() const {
     for (int32_t a : line.Args) w.WriteVarInt(a);
   }
   return out;
+}
+
+std::vector<TKesOwnedScriptLine> TKesEventScriptList::ToOwned() const {
+  std::vector<TKesOwnedScriptLine> lines;
+  lines.reserve(Count());
+  for (size_t i = 0; i < Count(); ++i) lines.push_back(Line(i).ToOwned());
+  return lines;
+}
+
+bool operator==(const TKesEventScriptList& a, const TKesEventScriptList& b) {
+  if (a.data_ == b.data_) return true;
+  if (a.Count() != b.Count()) return false;
+  for (size_t i = 0; i < a.Count(); ++i)
+    if (!(a.Line(i) == b.Line(i))) return false;
+  return true;
 }
 
 std::vector<TKesMoveRouteItem> ParseMoveRoute(std::span<const uint8_t> block) {
@@ -166,16 +258,37 @@ void TKesBaseEventPageItem::DescribeBlock(int sizeId, int blockId, int id, TCata
   if (id == blockId) d.Array("commands", Block, TBlockFormat::Script);
 }
 
+namespace {
+
+// A new page holds the single end line; every new page shares the one parsed copy of it.
+const TKesEventScriptList& EndOnlyScript() {
+  static const TKesEventScriptList script = [] {
+    TKesEventScriptList list;
+    list.Parse(std::vector<uint8_t>(4, 0));
+    return list;
+  }();
+  return script;
+}
+
+}  // namespace
+
 void TKesBaseEventPageItem::Reset() {
   TCatalogItem::Reset();
-  Block.assign(4, 0);
+  Block.clear();
   BlockSize = 4;
-  Script.Parse(Block);
+  Script.Assign(EndOnlyScript());
 }
 
 void TKesBaseEventPageItem::Read(TChunkReader& r) {
-  TCatalogItem::Read(r);
-  Script.Parse(Block);
+  Reset();
+  Block.assign(4, 0);  // what a page without a commands chunk holds
+  ReadChunks(r);
+  // The list keeps the bytes themselves; the block is made again when the page is written.
+  if (Block.size() == 4 && Block == std::vector<uint8_t>(4, 0))
+    Script.Assign(EndOnlyScript());
+  else
+    Script.Parse(std::move(Block));
+  Block.clear();
 }
 
 void TKesBaseEventPageItem::Write(TChunkWriter& w) {

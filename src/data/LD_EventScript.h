@@ -6,40 +6,95 @@
 // except the counted text), lines back to back until the block ends.
 // Move command: its code, then arguments for codes 32-35 only.
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <string_view>
 
 #include "data/Catalog.h"
-#include "data/ScriptArgs.h"
 
-struct TKesEventScriptLine {
+// A command line as scripts are built: it owns its text and arguments.
+struct TKesOwnedScriptLine {
   int32_t Code = 0;
   int32_t Indent = 0;
   std::string Text;
-  TKesScriptArgs Args;
+  std::vector<int32_t> Args;
 
   int32_t ArgCount() const { return static_cast<int32_t>(Args.size()); }
   int32_t Arg(int i) const { return i >= 0 && size_t(i) < Args.size() ? Args[i] : 0; }
-  void SetArg(int i, int32_t v) { if (i >= 0 && size_t(i) < Args.size()) Args[i] = v; }
-  void SetArgCount(int n) { Args.resize(n > 0 ? n : 0); }
-  bool operator==(const TKesEventScriptLine&) const = default;
+  bool operator==(const TKesOwnedScriptLine&) const = default;
 };
 
+// A command line as a list hands it out: a view into the list's storage, valid while that list
+// is neither changed nor destroyed.
+struct TKesEventScriptLine {
+  int32_t Code = 0;
+  int32_t Indent = 0;
+  std::string_view Text;
+  std::span<const int32_t> Args;
+
+  struct TParts {};  // the parts are named explicitly, so a braced list always builds an owned line
+  TKesEventScriptLine() = default;
+  TKesEventScriptLine(TParts, int32_t code, int32_t indent, std::string_view text, std::span<const int32_t> args)
+      : Code(code), Indent(indent), Text(text), Args(args) {}
+  TKesEventScriptLine(const TKesOwnedScriptLine& line)  // NOLINT: an owned line is a line
+      : Code(line.Code), Indent(line.Indent), Text(line.Text), Args(line.Args) {}
+
+  int32_t ArgCount() const { return static_cast<int32_t>(Args.size()); }
+  int32_t Arg(int i) const { return i >= 0 && size_t(i) < Args.size() ? Args[i] : 0; }
+  TKesOwnedScriptLine ToOwned() const { return {Code, Indent, std::string(Text), {Args.begin(), Args.end()}}; }
+  friend bool operator==(const TKesEventScriptLine& a, const TKesEventScriptLine& b) {
+    return a.Code == b.Code && a.Indent == b.Indent && a.Text == b.Text &&
+           std::equal(a.Args.begin(), a.Args.end(), b.Args.begin(), b.Args.end());
+  }
+};
+
+// The lines of one script. A database or a save holds hundreds of thousands of lines, so a list
+// keeps them in three blocks instead of a heap object each: the encoded bytes (the texts are read
+// in place), one array of all arguments and a fixed-size index entry per line. Copies share the
+// blocks until one of them is changed, which makes starting a script on a page a pointer copy.
 class TKesEventScriptList {
  public:
-  size_t Count() const { return lines_.size(); }
-  const TKesEventScriptLine& Line(size_t i) const { return lines_[i]; }
-  TKesEventScriptLine& Line(size_t i) { return lines_[i]; }
-  TKesEventScriptLine& Append(TKesEventScriptLine line = {}) { return lines_.emplace_back(std::move(line)); }
-  void Insert(size_t at, TKesEventScriptLine line) { lines_.insert(lines_.begin() + at, std::move(line)); }
-  void Clear() { lines_.clear(); }
-  // Raises the stream read error when the block ends inside a line.
-  void Parse(std::span<const uint8_t> block);
+  size_t Count() const { return data_ ? data_->lines.size() : 0; }
+  TKesEventScriptLine Line(size_t i) const {
+    const TEntry& e = data_->lines[i];
+    return {TKesEventScriptLine::TParts{}, e.code, e.indent,
+            {reinterpret_cast<const char*>(data_->bytes.data()) + e.textAt, e.textLength},
+            {data_->args.data() + e.argsAt, e.argCount}};
+  }
+  void Append(const TKesEventScriptLine& line) { Insert(Count(), line); }
+  void Append(const TKesOwnedScriptLine& line) { Insert(Count(), TKesEventScriptLine(line)); }
+  void Insert(size_t at, const TKesEventScriptLine& line);
+  void Insert(size_t at, const TKesOwnedScriptLine& line) { Insert(at, TKesEventScriptLine(line)); }
+  void Clear() { data_.reset(); }
+  // Raises the stream read error when the block ends inside a line; the lines before it stay.
+  void Parse(std::span<const uint8_t> block) { Parse(std::vector<uint8_t>(block.begin(), block.end())); }
+  void Parse(std::vector<uint8_t>&& block);
   std::vector<uint8_t> Encode() const;
-  void Assign(const TKesEventScriptList& other) { lines_ = other.lines_; }
-  const std::vector<TKesEventScriptLine>& Lines() const { return lines_; }
+  void Assign(const TKesEventScriptList& other) { data_ = other.data_; }
+  // The same shared blocks (a cheap test that can answer "maybe" with false).
+  bool SharesWith(const TKesEventScriptList& other) const { return data_ == other.data_; }
+  std::vector<TKesOwnedScriptLine> ToOwned() const;
+  friend bool operator==(const TKesEventScriptList& a, const TKesEventScriptList& b);
 
  private:
-  std::vector<TKesEventScriptLine> lines_;
+  struct TEntry {
+    int32_t code;
+    int32_t indent;
+    uint32_t textAt;
+    uint32_t textLength;
+    uint32_t argsAt;
+    uint32_t argCount;
+  };
+  struct TData {
+    std::vector<uint8_t> bytes;  // the encoding, followed by the lines added after parsing
+    std::vector<int32_t> args;
+    std::vector<TEntry> lines;
+    bool inOrder = true;  // bytes hold exactly the lines in their order
+  };
+  TData& Unshared();
+
+  std::shared_ptr<TData> data_;
 };
 
 struct TKesMoveRouteItem {
@@ -92,7 +147,7 @@ class TKesBaseEventPageItem : public TCatalogItem {
 
   TKesEventScriptList Script;
   int32_t BlockSize = 0;
-  std::vector<uint8_t> Block;
+  std::vector<uint8_t> Block;  // holds the encoded script only while the page is read or written
 
  protected:
   void DescribeBlock(int sizeId, int blockId, int id, TCatalogVarData& d);

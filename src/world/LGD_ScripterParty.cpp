@@ -234,14 +234,14 @@ void TKesgBaseScripter::ActorAppearance(const TKesEventScriptLine& line) {
   if (!heroes) return;
   TKesgPlayerItem& hero = heroes->ActorById(line.Arg(0));
   switch (line.Code) {
-    case 10610: hero.SetName(line.Text); break;
-    case 10620: hero.SetTitle(line.Text); break;
+    case 10610: hero.SetName(std::string(line.Text)); break;
+    case 10620: hero.SetTitle(std::string(line.Text)); break;
     case 10630:
-      hero.SetCharSet(line.Text, line.Arg(1), line.Arg(2) != 0);
+      hero.SetCharSet(std::string(line.Text), line.Arg(1), line.Arg(2) != 0);
       RefreshHeroSprite();
       break;
     case 10640:
-      hero.SetFace(line.Text, line.Arg(1));
+      hero.SetFace(std::string(line.Text), line.Arg(1));
       if (TKesgPartyInfo* party = Kes().partyInfo)
         for (int position = 0; position < party->MemberCount(); ++position)
           if (party->MemberIdAt(position) == hero.Id) party->LoadFace(position);

@@ -70,7 +70,7 @@ void TKesgBaseScripter::ScreenCommand(const TKesEventScriptLine& line) {
       TKesgPictureItem& picture = pictures->PictureById(line.Arg(0));
       const int32_t x = Coordinate(line.Arg(1), line.Arg(2)), y = Coordinate(line.Arg(1), line.Arg(3));
       const int32_t bottom = line.ArgCount() >= 16 ? line.Arg(14) : line.Arg(6);
-      picture.ShowPicture(line.Text, x, y, line.Arg(4) != 0, line.Arg(5), line.Arg(6), bottom, line.Arg(7) != 0,
+      picture.ShowPicture(std::string(line.Text), x, y, line.Arg(4) != 0, line.Arg(5), line.Arg(6), bottom, line.Arg(7) != 0,
                           line.Arg(8), line.Arg(9), line.Arg(10), line.Arg(11), line.Arg(12), line.Arg(13));
       return;
     }

@@ -37,7 +37,7 @@ void TKesgBaseScripter::WorldCommand(const TKesEventScriptLine& line) {
     case 10650: {
       const int32_t which = line.Arg(0);
       if (which < 0 || which > 2) return;
-      if (TKesgShip* vehicle = Kes().vehicles[which]) vehicle->SetGraphic(line.Text, line.Arg(1));
+      if (TKesgShip* vehicle = Kes().vehicles[which]) vehicle->SetGraphic(std::string(line.Text), line.Arg(1));
       return;
     }
     case 10660: {
@@ -60,7 +60,7 @@ void TKesgBaseScripter::WorldCommand(const TKesEventScriptLine& line) {
       return;
     }
     case 10680:
-      if (system) system->SetSystemGraphic(line.Text, line.Arg(0), line.Arg(1));
+      if (system) system->SetSystemGraphic(std::string(line.Text), line.Arg(0), line.Arg(1));
       return;
     case 10690: {
       const int32_t which = line.Arg(0);
@@ -135,7 +135,7 @@ void TKesgBaseScripter::WorldCommand(const TKesEventScriptLine& line) {
         map->SetPanoramaHSpeed(line.Arg(3));
         map->SetPanoramaVAuto(line.Arg(4) != 0);
         map->SetPanoramaVSpeed(line.Arg(5));
-        map->SetPanorama(line.Text);
+        map->SetPanorama(std::string(line.Text));
       }
       return;
     case 11740:

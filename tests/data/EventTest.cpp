@@ -19,20 +19,12 @@ TEST(EventScript, LineIsCodeIndentTextThenArgumentsAndReadsBackWithMissingArgume
   EXPECT_EQ(back.Line(0), list.Line(0));
   EXPECT_EQ(back.Line(0).Arg(1), 300);
   EXPECT_EQ(back.Line(0).Arg(5), 0);
-  EXPECT_EQ(back.Line(1), TKesEventScriptLine{});
+  EXPECT_EQ(back.Line(1), TKesOwnedScriptLine{});
 
-  TKesEventScriptLine line{1, 0, "", {7, 8}};
-  line.SetArg(5, 9);
-  EXPECT_EQ(line.ArgCount(), 2);
-  line.SetArgCount(3);
-  line.SetArg(2, -4);
-  EXPECT_EQ(line.Arg(2), -4);
 }
 
 
-// Lines keep a few arguments inside themselves and the rest elsewhere; both kinds must survive
-// parsing, growing, copying and moving alike.
-TEST(EventScript, LinesWithManyArgumentsKeepThemThroughParsingCopyingAndGrowing) {
+TEST(EventScript, LinesWithManyArgumentsAndLongTextsSurviveParsing) {
   TKesEventScriptList list;
   list.Append({11330, 0, "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1}});
   list.Append({10110, 0, "A line longer than fifteen bytes", {16383, 16384}});
@@ -42,21 +34,38 @@ TEST(EventScript, LinesWithManyArgumentsKeepThemThroughParsingCopyingAndGrowing)
   EXPECT_EQ(back.Line(0), list.Line(0));
   EXPECT_EQ(back.Line(0).Arg(11), -1);
   EXPECT_EQ(back.Line(1), list.Line(1));
-
-  for (int count : {3, 12}) {
-    TKesEventScriptLine line{1, 0, "", {}};
-    for (int i = 0; i < count; ++i) line.Args.push_back(i + 1);
-    TKesEventScriptLine copy = line;
-    TKesEventScriptLine moved = std::move(line);
-    EXPECT_EQ(copy, moved) << count;
-    moved.SetArgCount(20);
-    EXPECT_EQ(moved.Arg(count - 1), count) << count;
-    EXPECT_EQ(moved.Arg(19), 0) << count;
-    copy = moved;
-    EXPECT_EQ(copy.ArgCount(), 20) << count;
-    EXPECT_EQ(copy, moved) << count;
-  }
 }
+
+// Copies share their storage; a change to one must never show in another, and a line inserted
+// anywhere (even a view of a line of the same list) must come out of the encoding in its place.
+TEST(EventScript, CopiesAreIndependentAndInsertedLinesEncodeInOrder) {
+  TKesEventScriptList list;
+  list.Append({10110, 0, "first", {1}});
+  list.Append({0, 0, "", {}});
+  TKesEventScriptList copy = list;
+  TKesEventScriptList assigned;
+  assigned.Assign(list);
+  EXPECT_TRUE(assigned.SharesWith(list));
+
+  list.Insert(1, list.Line(0));  // a view into the list itself
+  list.Insert(0, {10120, 1, "zero", {7, 8, 9}});
+  ASSERT_EQ(list.Count(), 4u);
+  EXPECT_EQ(list.Line(0), (TKesOwnedScriptLine{10120, 1, "zero", {7, 8, 9}}));
+  EXPECT_EQ(list.Line(2), list.Line(1));
+  EXPECT_EQ(list.Line(3).Code, 0);
+  EXPECT_EQ(copy.Count(), 2u);
+  EXPECT_EQ(assigned, copy);
+  EXPECT_FALSE(assigned.SharesWith(list));
+
+  TKesEventScriptList expected;
+  for (const auto& line : list.ToOwned()) expected.Append(line);
+  EXPECT_EQ(list.Encode(), expected.Encode());
+  TKesEventScriptList back;
+  back.Parse(list.Encode());
+  EXPECT_EQ(back, list);
+  EXPECT_EQ(back.ToOwned(), list.ToOwned());
+}
+
 TEST(EventScript, BlocksEndingInsideALineRaiseTheStreamReadError) {
   const Bytes cases[] = {
       {0xCE},                                    // code cut short
@@ -69,6 +78,12 @@ TEST(EventScript, BlocksEndingInsideALineRaiseTheStreamReadError) {
     TKesEventScriptList list;
     EXPECT_THROW(list.Parse(block), EKesReadError) << Hex(block);
   }
+  // The whole lines before the broken one stay, and write back without it.
+  TKesEventScriptList list;
+  EXPECT_THROW(list.Parse(Bytes{0x01, 0x00, 0x00, 0x01, 0x05, 0x02, 0x00, 0x03}), EKesReadError);
+  ASSERT_EQ(list.Count(), 1u);
+  EXPECT_EQ(list.Line(0), (TKesOwnedScriptLine{1, 0, "", {5}}));
+  EXPECT_EQ(Hex(list.Encode()), "01 00 00 01 05");
 }
 
 TEST(MoveRoute, DecodesArgumentsOfTheFourCodesThatHaveThem) {
@@ -122,7 +137,7 @@ TEST(EventPage, DefaultsAndResetValues) {
   EXPECT_EQ(page.Direction, 2);
   EXPECT_EQ(page.MoveFrequency, 3);
   ASSERT_EQ(page.Script.Count(), 1u);
-  EXPECT_EQ(page.Script.Line(0), TKesEventScriptLine{});
+  EXPECT_EQ(page.Script.Line(0), TKesOwnedScriptLine{});
   EXPECT_TRUE(page.MoveRoute.Repeat);
 
   TKesEventPageItem fresh(1);
@@ -146,7 +161,7 @@ TEST(EventPage, PagesWithScriptsAndRoutesRoundTrip) {
   Bytes bytes = page.ToBytes();
   TKesEventPageItem back(2);
   back.FromBytes(bytes);
-  EXPECT_EQ(back.Script.Lines(), page.Script.Lines());
+  EXPECT_EQ(back.Script, page.Script);
   EXPECT_EQ(back.Condition.Flags, page.Condition.Flags);
   EXPECT_EQ(back.Condition.ActorId, 0);
   EXPECT_EQ(back.Trigger, 3);

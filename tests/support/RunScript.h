@@ -9,7 +9,7 @@
 #include "data/LD_EventScript.h"
 #include "world/LGD_Scripter.h"
 
-inline void RunScriptToEnd(TKesgBaseScripter& scripter, const std::vector<TKesEventScriptLine>& lines,
+inline void RunScriptToEnd(TKesgBaseScripter& scripter, const std::vector<TKesOwnedScriptLine>& lines,
                            int32_t eventId = 0) {
   TKesEventScriptList list;
   for (const auto& line : lines) list.Append(line);

@@ -271,10 +271,10 @@ TEST_F(EventMoves, AStepIntoTheHeroStartsATouchEventAndAutoStartStartsAtOnce) {
   PlaceHero(5, 2);
   TKesEventPageItem& touch = Page(3, 2, 3, C::Right);
   touch.Trigger = 2;
-  touch.Script.Insert(0, TKesEventScriptLine{10110, 0, "Hi.", {}});
+  touch.Script.Insert(0, TKesOwnedScriptLine{10110, 0, "Hi.", {}});
   TKesEventPageItem& auto_ = Page(7, 6, 0);
   auto_.Trigger = 3;
-  auto_.Script.Insert(0, TKesEventScriptLine{10110, 0, "Go.", {}});
+  auto_.Script.Insert(0, TKesOwnedScriptLine{10110, 0, "Go.", {}});
   TKesgEventItem& walker = Live(0);
   TKesgEventItem& starter = Live(1);
   Frames(1);

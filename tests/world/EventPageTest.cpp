@@ -48,7 +48,7 @@ struct EventPages : ::testing::Test, TSmallMap {
     page.Condition.SwitchAId = id;
   }
   static void GiveScript(TKesEventPageItem& page) {
-    page.Script.Insert(0, TKesEventScriptLine{10110, 0, "Hello.", {}});
+    page.Script.Insert(0, TKesOwnedScriptLine{10110, 0, "Hello.", {}});
   }
 };
 

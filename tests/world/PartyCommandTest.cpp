@@ -118,19 +118,19 @@ struct PartyCommands : ::testing::Test, TSmallMap {
   }
   TKesgPlayerItem& H(int32_t id) { return heroes.ActorById(id); }
 
-  void Run(const std::vector<TKesEventScriptLine>& lines, int32_t eventId = 0) {
+  void Run(const std::vector<TKesOwnedScriptLine>& lines, int32_t eventId = 0) {
     RunScriptToEnd(scripter, lines, eventId);
   }
-  static TKesEventScriptLine Line(int32_t code, std::vector<int32_t> args, std::string text = {}) {
+  static TKesOwnedScriptLine Line(int32_t code, std::vector<int32_t> args, std::string text = {}) {
     return {code, 0, std::move(text), std::move(args)};
   }
   // A hero command on one hero with a constant amount: args target, id, op, kind 0, amount, rest.
-  static TKesEventScriptLine OnHero(int32_t code, int32_t id, int32_t op, int32_t amount, std::vector<int32_t> rest = {}) {
+  static TKesOwnedScriptLine OnHero(int32_t code, int32_t id, int32_t op, int32_t amount, std::vector<int32_t> rest = {}) {
     std::vector<int32_t> args = {kOneHero, id, op, 0, amount};
     args.insert(args.end(), rest.begin(), rest.end());
     return Line(code, args);
   }
-  std::string ErrorOf(const std::vector<TKesEventScriptLine>& lines) {
+  std::string ErrorOf(const std::vector<TKesOwnedScriptLine>& lines) {
     try {
       Run(lines);
     } catch (const EKesMissingData& e) {
@@ -295,7 +295,7 @@ TEST_F(PartyCommands, EquippingChoosesTheSlotByTypeAndTheSecondHandForASecondWea
   for (const Case& c : cases) {
     heroes.Reset();
     for (int32_t item : {Sword, Dagger, GreatSword, Shield}) party.AddItems(item, 1);
-    std::vector<TKesEventScriptLine> lines;
+    std::vector<TKesOwnedScriptLine> lines;
     for (int32_t item : c.equip) lines.push_back(OnHero(10450, c.hero, 0, item));
     Run(lines);
     EXPECT_EQ(H(c.hero).EquipmentAt(0), c.slot0) << c.what;

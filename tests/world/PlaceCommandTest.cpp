@@ -236,8 +236,8 @@ TEST_F(Places, EventsArePlacedByConstantsOrVariablesAndSwapped) {
 }
 
 TEST_F(Places, PlacingAnEventTheMapLacksRaises) {
-  const TKesEventScriptLine lines[] = {{10860, 0, {}, {9, 0, 3, 3}}, {10870, 0, {}, {1, 9}}};
-  for (const TKesEventScriptLine& line : lines) {
+  const TKesOwnedScriptLine lines[] = {{10860, 0, {}, {9, 0, 3, 3}}, {10870, 0, {}, {1, 9}}};
+  for (const TKesOwnedScriptLine& line : lines) {
     SCOPED_TRACE(line.Code);
     town.Events.Clear();
     Event(town, 1, 1, 3).Insert(0, line);

@@ -216,7 +216,7 @@ TEST_F(Flow, InTestPlayF10EndsTheRunningScript) {
 }
 
 // A set-move-route line for character `who`: the packed route, one byte an argument.
-TKesEventScriptLine RouteLine(int32_t who, const std::vector<TKesMoveRouteItem>& route, bool repeat = false) {
+TKesOwnedScriptLine RouteLine(int32_t who, const std::vector<TKesMoveRouteItem>& route, bool repeat = false) {
   std::vector<int32_t> args = {who, 8, repeat ? 1 : 0, 0};
   for (uint8_t byte : EncodeMoveRoute(route)) args.push_back(byte);
   return {11330, 0, {}, args};

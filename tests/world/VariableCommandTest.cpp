@@ -47,13 +47,13 @@ struct DataCommands : ::testing::Test, TSmallMap {
     Kes().timers = &timers;
   }
 
-  void Run(const std::vector<TKesEventScriptLine>& lines, int32_t eventId = 0) {
+  void Run(const std::vector<TKesOwnedScriptLine>& lines, int32_t eventId = 0) {
     RunScriptToEnd(scripter, lines, eventId);
   }
-  static TKesEventScriptLine Switches(int32_t target, int32_t a, int32_t b, int32_t op) {
+  static TKesOwnedScriptLine Switches(int32_t target, int32_t a, int32_t b, int32_t op) {
     return {kSwitchOp, 0, {}, {target, a, b, op}};
   }
-  static TKesEventScriptLine Variables(int32_t target, int32_t a, int32_t b, int32_t op, int32_t kind, int32_t v,
+  static TKesOwnedScriptLine Variables(int32_t target, int32_t a, int32_t b, int32_t op, int32_t kind, int32_t v,
                                        int32_t w = 0) {
     return {kVariableOp, 0, {}, {target, a, b, op, kind, v, w}};
   }
@@ -268,7 +268,7 @@ TEST_F(DataCommands, SwitchAndVariableChangesMakeTheEventsChooseTheirPagesAgain)
 TEST_F(DataCommands, TimerCommandsSetStartAndStopEitherTimer) {
   system.SetVariable(3, 2);
   const auto timer = [](int32_t op, int32_t kind, int32_t value, int32_t visible, int32_t inBattle, int32_t which) {
-    return TKesEventScriptLine{kTimerOp, 0, {}, {op, kind, value, visible, inBattle, which}};
+    return TKesOwnedScriptLine{kTimerOp, 0, {}, {op, kind, value, visible, inBattle, which}};
   };
   Run({timer(0, 0, 90, 0, 0, 0), timer(0, 1, 3, 0, 0, 1), timer(1, 0, 0, 1, 0, 0), timer(1, 0, 0, 0, 1, 1)});
   EXPECT_EQ(timers.timer1Frames, 90 * 60 + 59);
