@@ -106,6 +106,7 @@ void BM_SaveLoadFile(benchmark::State& state) {
 }
 
 void BM_SaveWrite(benchmark::State& state) {
+  Game();
   size_t bytes = 0;
   for (auto _ : state) {
     auto data = Kes().saveData->Serialize(TKesgSaveData::kHeadlessSaveTime);

@@ -20,6 +20,13 @@ inline bool ReadVar(const uint8_t*& p, const uint8_t* end, uint32_t& value) {
   return false;
 }
 
+// Moves past one variable-length integer, or returns false when the bytes end inside it.
+inline bool SkipVar(const uint8_t*& p, const uint8_t* end) {
+  while (p < end)
+    if (!(*p++ & 0x80)) return true;
+  return false;
+}
+
 }  // namespace
 
 void TKesEventScriptList::Parse(std::vector<uint8_t>&& block) {
@@ -36,26 +43,18 @@ void TKesEventScriptList::Parse(std::vector<uint8_t>&& block) {
   const uint8_t* failAt = nullptr;
   size_t lines = 0, args = 0;
   while (p < end) {
-    uint32_t code, indent, length, count;
-    if (!ReadVar(p, end, code) || !ReadVar(p, end, indent) || !ReadVar(p, end, length)) {
-      failAt = p;
-      break;
-    }
-    if (length > static_cast<size_t>(end - p)) {
+    uint32_t length, count;
+    if (!SkipVar(p, end) || !SkipVar(p, end) || !ReadVar(p, end, length) || length > static_cast<size_t>(end - p)) {
       failAt = p;
       break;
     }
     p += length;
-    if (!ReadVar(p, end, count)) {
-      failAt = p;
-      break;
-    }
-    if (count > static_cast<size_t>(end - p)) {
+    if (!ReadVar(p, end, count) || count > static_cast<size_t>(end - p)) {
       failAt = p;
       break;
     }
     bool whole = true;
-    for (uint32_t i = 0, value; i < count && whole; ++i) whole = ReadVar(p, end, value);
+    for (uint32_t i = 0; i < count && whole; ++i) whole = SkipVar(p, end);
     if (!whole) {
       failAt = p;
       break;
@@ -65,29 +64,12 @@ void TKesEventScriptList::Parse(std::vector<uint8_t>&& block) {
     complete = p;
   }
 
+  // The second pass, which builds the index, waits until a line is first asked for: most scripts
+  // of a database never run in a session.
   auto data = std::make_shared<TData>();
-  data->lines.resize(lines);
-  data->args.resize(args);
-  TEntry* entry = data->lines.data();
-  int32_t* arg = data->args.data();
-  p = begin;
-  while (p < complete) {
-    uint32_t value;
-    ReadVar(p, complete, value);
-    entry->code = static_cast<int32_t>(value);
-    ReadVar(p, complete, value);
-    entry->indent = static_cast<int32_t>(value);
-    ReadVar(p, complete, entry->textLength);
-    entry->textAt = static_cast<uint32_t>(p - begin);
-    p += entry->textLength;
-    ReadVar(p, complete, entry->argCount);
-    entry->argsAt = static_cast<uint32_t>(arg - data->args.data());
-    for (uint32_t i = 0; i < entry->argCount; ++i) {
-      ReadVar(p, complete, value);
-      *arg++ = static_cast<int32_t>(value);
-    }
-    ++entry;
-  }
+  data->count = lines;
+  data->argTotal = args;
+  data->indexed = lines == 0;
   if (failAt) {
     // The bytes of the broken line are not part of the list.
     const size_t failOffset = static_cast<size_t>(failAt - begin);
@@ -100,11 +82,43 @@ void TKesEventScriptList::Parse(std::vector<uint8_t>&& block) {
   data_ = std::move(data);
 }
 
+void TKesEventScriptList::Index() const {
+  TData& data = *data_;
+  data.lines.resize(data.count);
+  data.args.resize(data.argTotal);
+  TEntry* entry = data.lines.data();
+  int32_t* arg = data.args.data();
+  const uint8_t* const begin = data.bytes.data();
+  const uint8_t* const end = begin + data.bytes.size();
+  // The bytes were checked when they were parsed: every line in them is whole.
+  const uint8_t* p = begin;
+  while (p < end) {
+    uint32_t value;
+    ReadVar(p, end, value);
+    entry->code = static_cast<int32_t>(value);
+    ReadVar(p, end, value);
+    entry->indent = static_cast<int32_t>(value);
+    ReadVar(p, end, entry->textLength);
+    entry->textAt = static_cast<uint32_t>(p - begin);
+    p += entry->textLength;
+    ReadVar(p, end, entry->argCount);
+    entry->argsAt = static_cast<uint32_t>(arg - data.args.data());
+    for (uint32_t i = 0; i < entry->argCount; ++i) {
+      ReadVar(p, end, value);
+      *arg++ = static_cast<int32_t>(value);
+    }
+    ++entry;
+  }
+  data.indexed = true;
+}
+
 TKesEventScriptList::TData& TKesEventScriptList::Unshared() {
-  if (!data_)
+  if (!data_) {
     data_ = std::make_shared<TData>();
-  else if (data_.use_count() > 1)
-    data_ = std::make_shared<TData>(*data_);
+    return *data_;
+  }
+  if (!data_->indexed) Index();
+  if (data_.use_count() > 1) data_ = std::make_shared<TData>(*data_);
   return *data_;
 }
 
@@ -131,6 +145,8 @@ void TKesEventScriptList::Insert(size_t at, const TKesEventScriptLine& line) {
   data.bytes.insert(data.bytes.end(), encoded.begin(), encoded.end());
   data.args.insert(data.args.end(), args.begin(), args.end());
   data.lines.insert(data.lines.begin() + static_cast<ptrdiff_t>(at), entry);
+  data.count = data.lines.size();
+  data.argTotal = data.args.size();
 }
 
 std::vector<uint8_t> TKesEventScriptList::Encode() const {

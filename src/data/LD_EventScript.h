@@ -51,12 +51,15 @@ struct TKesEventScriptLine {
 
 // The lines of one script. A database or a save holds hundreds of thousands of lines, so a list
 // keeps them in three blocks instead of a heap object each: the encoded bytes (the texts are read
-// in place), one array of all arguments and a fixed-size index entry per line. Copies share the
+// in place), one array of all arguments and a fixed-size index entry per line. Parsing checks
+// every line at once but builds the index only when a line is first asked for. Copies share the
 // blocks until one of them is changed, which makes starting a script on a page a pointer copy.
 class TKesEventScriptList {
  public:
-  size_t Count() const { return data_ ? data_->lines.size() : 0; }
+  size_t Count() const { return data_ ? data_->count : 0; }
   TKesEventScriptLine Line(size_t i) const {
+    if (!data_->indexed) [[unlikely]]
+      Index();
     const TEntry& e = data_->lines[i];
     return {TKesEventScriptLine::TParts{}, e.code, e.indent,
             {reinterpret_cast<const char*>(data_->bytes.data()) + e.textAt, e.textLength},
@@ -90,9 +93,13 @@ class TKesEventScriptList {
     std::vector<uint8_t> bytes;  // the encoding, followed by the lines added after parsing
     std::vector<int32_t> args;
     std::vector<TEntry> lines;
+    size_t count = 0;     // lines, known before the index is built
+    size_t argTotal = 0;  // arguments of all lines, likewise
+    bool indexed = true;  // lines and args are filled in
     bool inOrder = true;  // bytes hold exactly the lines in their order
   };
   TData& Unshared();
+  void Index() const;
 
   std::shared_ptr<TData> data_;
 };

@@ -62,8 +62,13 @@ TEST(EventScript, CopiesAreIndependentAndInsertedLinesEncodeInOrder) {
   EXPECT_EQ(list.Encode(), expected.Encode());
   TKesEventScriptList back;
   back.Parse(list.Encode());
+  EXPECT_EQ(back.Count(), 4u);  // known before any line is looked at
+  TKesEventScriptList changed = back;  // shares the parsed bytes, not yet indexed
+  changed.Insert(4, {0, 0, "", {}});
   EXPECT_EQ(back, list);
   EXPECT_EQ(back.ToOwned(), list.ToOwned());
+  ASSERT_EQ(changed.Count(), 5u);
+  EXPECT_EQ(changed.Line(3), list.Line(3));
 }
 
 TEST(EventScript, BlocksEndingInsideALineRaiseTheStreamReadError) {
