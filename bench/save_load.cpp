@@ -99,6 +99,20 @@ void BM_SavePlainRead(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
 
+// Loading a save also reads the hero's map file: the plain read of both is the floor of the load.
+void BM_SaveAndMapPlainRead(benchmark::State& state) {
+  const std::filesystem::path map = Game().folder / MapFileName(1);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto save = ReadDataFile(Game().file);
+    auto field = ReadDataFile(map);
+    bytes = save.size() + field.size();
+    benchmark::DoNotOptimize(save.data());
+    benchmark::DoNotOptimize(field.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+}
+
 void BM_SaveLoadFile(benchmark::State& state) {
   const size_t bytes = std::filesystem::file_size(Game().file);
   for (auto _ : state) Kes().saveData->Load(1);
@@ -117,6 +131,7 @@ void BM_SaveWrite(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SavePlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveAndMapPlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveLoadFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWrite)->Unit(benchmark::kMillisecond);
 

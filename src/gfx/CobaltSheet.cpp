@@ -33,7 +33,12 @@ void TCobaltColorControl::SetColor(int red, int green, int blue, int saturation,
 
 // ---- TCobaltSheet
 
-TCobaltSheet::TCobaltSheet() { UpdateColorTable(); }
+TCobaltSheet::TCobaltSheet() {
+  // Every new sheet starts with the same palette and colours, hence the same table: a game
+  // creates sheets by the hundred (a picture has two), so the table is worked out once.
+  static const std::array<uint16_t, 256> initial = TCobaltSheet(TComputeTable{}).colorTable_;
+  colorTable_ = initial;
+}
 
 void TCobaltSheet::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;

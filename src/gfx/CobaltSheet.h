@@ -122,6 +122,8 @@ class TCobaltSheet {
   void CopyFromBitmap(const TCobaltBitmap& bitmap, TPoint origin);
 
  private:
+  struct TComputeTable {};
+  explicit TCobaltSheet(TComputeTable) { UpdateColorTable(); }
   uint8_t PixelOrZero(int x, int y) const;
   template <class Load>
   void Guarded(bool raiseErrors, Load&& load);
