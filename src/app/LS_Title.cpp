@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/LS_SaveFile.h"
 #include "data/LD_Database.h"
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
@@ -150,8 +151,8 @@ void TKesTitleScene::Update() {
       }
       system.PlaySound(system.GetSound(TKesSystem::DecisionSound));
       Leave();
+      if (auto* screen = dynamic_cast<TKesSaveFileScene*>(Kes().scenes[sceneSaveFile])) screen->SetMode(false, false);
       system.SceneId = sceneSaveFile;
-      // The save and load screen has no modes of its own yet; it opens for loading when it has.
       break;
     case Shutdown:
       system.PlaySound(system.GetSound(TKesSystem::DecisionSound));

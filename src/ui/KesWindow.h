@@ -40,6 +40,8 @@ class TKesWindow {
 
   void Setup(int x, int y, int width, int height, bool animate);
   void Open(int x, int y, int width, int height, bool animate);
+  // Moves the window without composing it again (windows that slide).
+  void MoveTo(int x, int y) { x_ = x, y_ = y; }
   bool Exists() const { return window_.Width() > 0; }
   bool IsOpen() const { return Exists() && closing_ == 0 && opening_ == 8; }
 

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/Automation.h"
 #include "app/FormKesGameMain.h"
 #include "app/LS_GameOver.h"
+#include "app/LS_SaveFile.h"
 #include "app/LS_Title.h"
 #include "audio/AudioTestSupport.h"
 #include "audio/Harmony.h"
@@ -309,4 +311,99 @@ TEST_F(TitleScene, GameOverWaitsForAKeyAndRestartsAtAFreshTitle) {
     form.reset();
     machine.frames.clear();
   }
+}
+
+TEST_F(TitleScene, LoadScreenOpensOnTheLatestSaveAndCancelReturnsToTheTitle) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, double>> saves;  // slot, time
+    int cursor, top;
+  };
+  const Case cases[] = {
+      {"equal latest times in 4 and 9, the lower wins", {{12, 45000.0}, {4, 46000.5}, {9, 46000.5}}, 4, 2},
+      {"the latest in the last slot", {{3, 1000.0}, {15, 2000.0}}, 15, 13},
+      {"the latest in the first slot", {{1, 3000.0}, {2, 2000.0}}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [slot, time] : c.saves) {
+      char name[16];
+      std::snprintf(name, sizeof name, "Save%02d.lsd", slot);
+      WriteSave(folder / name, time);
+    }
+    // Continue at 84: the title fades out, the load screen is up and faded in well before 160.
+    Run(160, "80 Down\n84 Decision");
+    ASSERT_EQ(error, "");
+    auto& screen = static_cast<TKesSaveFileScene&>(*Kes().scenes[sceneSaveFile]);
+    EXPECT_EQ(Kes().system->SceneId, sceneSaveFile);
+    EXPECT_TRUE(screen.Prepared());
+    EXPECT_FALSE(screen.SaveMode());
+    EXPECT_EQ(screen.CursorSlot(), c.cursor);
+    EXPECT_EQ(screen.TopSlot(), c.top);
+    for (int slot = 1; slot <= TKesSaveFileScene::kSlots; ++slot)
+      EXPECT_EQ(screen.SlotWindow(slot).HoldsSave(),
+                std::any_of(c.saves.begin(), c.saves.end(), [&](const auto& s) { return s.first == slot; }))
+          << slot;
+    form.reset();
+    machine.frames.clear();
+
+    // Cancel goes back to a title that offers Continue again.
+    Run(240, "80 Down\n84 Decision\n170 Cancel");
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(Kes().system->SceneId, sceneTitle);
+    ASSERT_NE(Title().Window(), nullptr);
+    EXPECT_EQ(Title().Window()->Index(), TKesTitleScene::Continue);
+    form.reset();
+    machine.frames.clear();
+  }
+}
+
+// Saving: a stand-in field opens the screen in save mode once; the save goes to the last slot
+// saved to, and the screen returns to the map or to the menu. A slot that cannot be written keeps
+// the screen open with the reason on the help line.
+TEST_F(TitleScene, SaveScreenSavesToTheLastSlotAndReturnsWhereItCameFrom) {
+  for (const bool fromMenu : {false, true}) {
+    SCOPED_TRACE(fromMenu);
+    fs::remove_all(folder);
+    factory = [fromMenu](int id) -> std::unique_ptr<TKesScene> {
+      struct OpensSaving : TKesBlankScene {
+        bool fromMenu = false, opened = false;
+        void Update() override {
+          if (opened) return;
+          opened = true;
+          static_cast<TKesSaveFileScene&>(*Kes().scenes[sceneSaveFile]).SetMode(true, fromMenu);
+          Kes().system->SceneId = sceneSaveFile;
+        }
+      };
+      if (id == sceneField) {
+        auto field = std::make_unique<OpensSaving>();
+        field->fromMenu = fromMenu;
+        return field;
+      }
+      if (id == sceneTitle) return std::make_unique<TKesTitleScene>();
+      if (id == sceneSaveFile) return std::make_unique<TKesSaveFileScene>();
+      return std::make_unique<TKesBlankScene>();
+    };
+    // New game at 80 reaches the field at about 150; the save screen is up by 180.
+    Run(260, "80 Decision\n200 Decision");
+    ASSERT_EQ(error, "");
+    EXPECT_TRUE(fs::exists(folder / "Save01.lsd"));
+    EXPECT_EQ(Kes().system->LastSaveSlot, 1);
+    EXPECT_EQ(Kes().system->SaveCount, 1);
+    EXPECT_EQ(Kes().system->SceneId, fromMenu ? sceneMenu : sceneField);
+    form.reset();
+    machine.frames.clear();
+  }
+
+  fs::remove_all(folder);
+  fs::create_directories(folder / "Save01.lsd");  // a folder where the file should go
+  Run(260, "80 Decision\n200 Decision");
+  ASSERT_EQ(error, "");
+  auto& screen = static_cast<TKesSaveFileScene&>(*Kes().scenes[sceneSaveFile]);
+  EXPECT_EQ(Kes().system->SceneId, sceneSaveFile);
+  EXPECT_TRUE(screen.Prepared());
+  EXPECT_EQ(Kes().system->SaveCount, 0);
+  EXPECT_TRUE(SoundPlaying("Buzz.wav"));
 }

@@ -142,6 +142,11 @@ void BuildDemo(TGameBuilder& game) {
   db.Vocabulary.Set(TKesVocabulary::NewGame, "New Game");
   db.Vocabulary.Set(TKesVocabulary::Continue, "Continue");
   db.Vocabulary.Set(TKesVocabulary::Shutdown, "Quit");
+  db.Vocabulary.Set(TKesVocabulary::LevelShort, "L");
+  db.Vocabulary.Set(TKesVocabulary::HitPointsShort, "HP");
+  db.Vocabulary.Set(TKesVocabulary::SavePrompt, "Which file do you want to save to?");
+  db.Vocabulary.Set(TKesVocabulary::LoadPrompt, "Which file do you want to load?");
+  db.Vocabulary.Set(TKesVocabulary::FileLabel, "File");
   db.System.TitlePicture = "Dusk";
   db.System.SystemGraphic = "Lantern";
   Tileset(game);
