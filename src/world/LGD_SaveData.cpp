@@ -211,7 +211,12 @@ void TKesgSaveData::ReadSection(uint32_t id, TChunkReader& body) {
     case 104:
       party_->Read(body);
       // The hero's map is built afresh; the map's own record, later in the file, goes over it.
-      if (party_->MapId != 0) map_->Setup(true, party_->MapId, party_->X, party_->Y);
+      if (party_->MapId != 0)
+        map_->Setup(true, party_->MapId, party_->X, party_->Y);
+      else if (Kes().map)
+        // A hero on no map (only a damaged file has one) has no map file either: what decides
+        // below whether the saved events fit must come from this file, not from the map last set up.
+        Kes().map->Reset();
       break;
     case 105:
     case 106:

@@ -221,6 +221,21 @@ TEST_F(SaveFile, ABadFileIsTurnedAwayAndTheGameStaysAsItWas) {
   }
 }
 
+// Found by fuzzing: a hero on no map kept the map file set up before, so whether the saved events
+// were taken depended on whatever map a failed load had set up last, and putting the game back
+// after that failure lost the events.
+TEST_F(SaveFile, AHeroOnNoMapLoadsTheSameWhateverMapWasSetUpBefore) {
+  Run(250, "60 Decision");
+  ASSERT_EQ(error, "");
+  Data().Party().MapId = 0;
+  const std::vector<uint8_t> file = Bytes();
+  Data().LoadBytes(file);
+  const std::vector<uint8_t> loaded = Bytes();
+  Kes().map->SaveCounter += 7;  // what a failed load that set another map up leaves behind
+  Data().LoadBytes(file);
+  EXPECT_EQ(Bytes(), loaded);
+}
+
 TEST_F(SaveFile, AnEditedMapOrDatabaseKeepsWhatTheGameSetsUpFresh) {
   Run(250, "60 Decision");
   ASSERT_EQ(error, "");
