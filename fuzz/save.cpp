@@ -82,8 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   saveData.LoadBytes(loaded);
   if (const std::vector<uint8_t> again = saveData.Serialize(1); again != loaded) {
-    // FUZZ_SAVE_KEEP=PREFIX keeps both images of a finding for player-data dump to compare.
+    // FUZZ_SAVE_KEEP=PREFIX keeps the images of a finding for player-data dump to compare.
     if (const char* prefix = std::getenv("FUZZ_SAVE_KEEP")) {
+      // The game as the input found it too: a finding may depend on what was loaded before.
+      std::ofstream(std::string(prefix) + "before.lsd", std::ios::binary)
+          .write(reinterpret_cast<const char*>(before.data()), static_cast<std::streamsize>(before.size()));
       std::ofstream(std::string(prefix) + "first.lsd", std::ios::binary)
           .write(reinterpret_cast<const char*>(loaded.data()), static_cast<std::streamsize>(loaded.size()));
       std::ofstream(std::string(prefix) + "again.lsd", std::ios::binary)

@@ -51,15 +51,19 @@ int32_t ClampOrigin(int32_t v, int64_t size, int32_t view) {
 }  // namespace
 
 void TKesgMap::Reset() {
+  ResetSavedFields();
+  Events.Clear();
+  ChipSet = nullptr;
+}
+
+void TKesgMap::ResetSavedFields() {
   DisplayX = DisplayY = 0;
   EncounterSteps = -1;
   ChipSetId = 0;
-  Events.Clear();
   for (int i = 0; i < kSubstitutions; ++i) LowerSubstitution[i] = UpperSubstitution[i] = static_cast<uint8_t>(i);
   PanoramaName.clear();
   PanoramaHScroll = PanoramaVScroll = PanoramaHAuto = PanoramaVAuto = false;
   PanoramaHSpeed = PanoramaVSpeed = 0;
-  ChipSet = nullptr;
 }
 
 void TKesgMap::Describe(int id, TCatalogVarData& d, bool) {
@@ -83,6 +87,9 @@ void TKesgMap::Describe(int id, TCatalogVarData& d, bool) {
 }
 
 void TKesgMap::ReadSaved(TChunkReader& r, bool keepSetUpEvents) {
+  // A field the file leaves out (the writer leaves out reset values) is at its reset value, not
+  // at what setting the map up computed: a screen scrolled to the corner stays there.
+  ResetSavedFields();
   for (;;) {
     const uint32_t id = r.ReadVarUint();
     if (id == 0) break;

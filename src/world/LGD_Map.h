@@ -42,6 +42,8 @@ class TKesgMap : public TCatalogBaseItem {
   // events replace the set-up ones only when `keepSetUpEvents` is false (the map file is the one
   // the save was made with); the tileset and the panorama then follow the saved overrides.
   void ReadSaved(TChunkReader& r, bool keepSetUpEvents);
+  // Every saved field but the events to its reset value.
+  void ResetSavedFields();
   // Builds the map `mapId` for the hero standing on (heroX, heroY): loads its file from the game
   // folder, places the view around the hero, sets up the field panorama, the tileset and the
   // run-time events. The hero's graphic and screen offsets are the caller's.

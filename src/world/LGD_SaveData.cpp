@@ -178,6 +178,10 @@ void TKesgSaveData::LoadBytes(std::span<const uint8_t> bytes) {
 
 void TKesgSaveData::ReadAll(std::span<const uint8_t> bytes) {
   Reset();
+  // No map file but the one the hero's section sets up: whether the saved events and interpreter
+  // fit is then decided by this file alone (a damaged file may have no hero on a map, its sections
+  // out of order or twice), never by the map the game was on before.
+  if (Kes().map) Kes().map->Reset();
   TChunkReader r(bytes);
   CheckHeader(r, kSaveFileHeader);
   bool panoramaRead = false;
@@ -211,12 +215,14 @@ void TKesgSaveData::ReadSection(uint32_t id, TChunkReader& body) {
     case 104:
       party_->Read(body);
       // The hero's map is built afresh; the map's own record, later in the file, goes over it.
-      if (party_->MapId != 0)
+      // A hero on no map has no map file and no map either, even after an earlier hero section
+      // set one up.
+      if (party_->MapId != 0) {
         map_->Setup(true, party_->MapId, party_->X, party_->Y);
-      else if (Kes().map)
-        // A hero on no map (only a damaged file has one) has no map file either: what decides
-        // below whether the saved events fit must come from this file, not from the map last set up.
-        Kes().map->Reset();
+      } else {
+        if (Kes().map) Kes().map->Reset();
+        map_->Reset();
+      }
       break;
     case 105:
     case 106:

@@ -221,9 +221,9 @@ TEST_F(SaveFile, ABadFileIsTurnedAwayAndTheGameStaysAsItWas) {
   }
 }
 
-// Found by fuzzing: a hero on no map kept the map file set up before, so whether the saved events
-// were taken depended on whatever map a failed load had set up last, and putting the game back
-// after that failure lost the events.
+// Found by fuzzing: a hero on no map (or a map section before the hero's) kept the map file set up
+// before, so whether the saved events were taken depended on whatever map a failed load had set up
+// last, and putting the game back after that failure lost the events.
 TEST_F(SaveFile, AHeroOnNoMapLoadsTheSameWhateverMapWasSetUpBefore) {
   Run(250, "60 Decision");
   ASSERT_EQ(error, "");
@@ -234,6 +234,20 @@ TEST_F(SaveFile, AHeroOnNoMapLoadsTheSameWhateverMapWasSetUpBefore) {
   Kes().map->SaveCounter += 7;  // what a failed load that set another map up leaves behind
   Data().LoadBytes(file);
   EXPECT_EQ(Bytes(), loaded);
+}
+
+// Found by fuzzing: the writer leaves out fields at their reset values, and reading the map's
+// record over the freshly set-up map kept the set-up values for them.
+TEST_F(SaveFile, AScreenScrolledToTheCornerStaysThere) {
+  Run(250, "60 Decision");
+  ASSERT_EQ(error, "");
+  ASSERT_TRUE(Data().Map().DisplayX != 0 || Data().Map().DisplayY != 0) << "the map centres on the hero";
+  Data().Map().DisplayX = Data().Map().DisplayY = 0;
+  const std::vector<uint8_t> file = Bytes();
+  Data().LoadBytes(file);
+  EXPECT_EQ(Data().Map().DisplayX, 0);
+  EXPECT_EQ(Data().Map().DisplayY, 0);
+  EXPECT_EQ(Bytes(), file);
 }
 
 TEST_F(SaveFile, AnEditedMapOrDatabaseKeepsWhatTheGameSetsUpFresh) {
