@@ -27,6 +27,14 @@ inline bool SkipVar(const uint8_t*& p, const uint8_t* end) {
   return false;
 }
 
+void WriteLine(TChunkWriter& w, const TKesEventScriptLine& line) {
+  w.WriteVarInt(line.Code);
+  w.WriteVarInt(line.Indent);
+  w.WriteString(line.Text);
+  w.WriteVarUint(static_cast<uint32_t>(line.Args.size()));
+  for (int32_t a : line.Args) w.WriteVarInt(a);
+}
+
 }  // namespace
 
 void TKesEventScriptList::Parse(std::vector<uint8_t>&& block) {
@@ -126,11 +134,7 @@ void TKesEventScriptList::Insert(size_t at, const TKesEventScriptLine& line) {
   // The line may be a view into this very list: its parts are copied before anything grows.
   std::vector<uint8_t> encoded;
   TChunkWriter w(encoded);
-  w.WriteVarInt(line.Code);
-  w.WriteVarInt(line.Indent);
-  w.WriteString(line.Text);
-  w.WriteVarUint(static_cast<uint32_t>(line.Args.size()));
-  for (int32_t a : line.Args) w.WriteVarInt(a);
+  WriteLine(w, line);
   std::vector<int32_t> args(line.Args.begin(), line.Args.end());
 
   TData& data = Unshared();
@@ -156,12 +160,7 @@ std::vector<uint8_t> TKesEventScriptList::Encode() const {
   out.reserve(data_->bytes.size());
   TChunkWriter w(out);
   for (size_t i = 0; i < Count(); ++i) {
-    const TKesEventScriptLine line = Line(i);
-    w.WriteVarInt(line.Code);
-    w.WriteVarInt(line.Indent);
-    w.WriteString(line.Text);
-    w.WriteVarUint(static_cast<uint32_t>(line.Args.size()));
-    for (int32_t a : line.Args) w.WriteVarInt(a);
+    WriteLine(w, Line(i));
   }
   return out;
 }
