@@ -24,6 +24,7 @@
 #include "data/LD_MapTree.h"
 #include "gfx/CobaltDraw.h"
 #include "input/MultiInput.h"
+#include "menu/LS_Menu.h"
 #include "world/KesMessageWindow.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
@@ -41,8 +42,8 @@ namespace {
 std::unique_ptr<TKesScene> CreateGameScene(int id) {
   switch (id) {
     case sceneField: return std::make_unique<TKesFieldScene>();
-    // The menu and battle scenes have no screens of their own yet.
-    case sceneMenu: return std::make_unique<TKesBlankScene>();
+    case sceneMenu: return std::make_unique<TKesMenuScene>();
+    // The battle scene has no screen of its own yet.
     case sceneBattle: return std::make_unique<TKesBlankScene>();
     case sceneShop: return std::make_unique<TKesShopScene>();
     case sceneName: return std::make_unique<TKesNameScene>();

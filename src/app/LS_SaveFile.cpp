@@ -88,7 +88,7 @@ TKesSaveFileScene::~TKesSaveFileScene() = default;
 void TKesSaveFileScene::Reset() {
   TKesScene::Reset();
   prepared_ = false;
-  saveMode_ = fromMenu_ = false;
+  Kes().saveScreen = {};
   topSlot_ = cursorSlot_ = 1;
   frameCounter_ = slideOffset_ = 0;
   if (help_) help_->Dispose();
@@ -100,13 +100,13 @@ void TKesSaveFileScene::Prepare() {
   prepared_ = true;
   if (!help_) help_ = std::make_unique<TKesHelpWindow>(*Kes().windowHost);
   help_->Setup(0, 0, 320, 32, false);
-  help_->SetHelpText(Vocabulary().Get(saveMode_ ? TKesVocabulary::SavePrompt : TKesVocabulary::LoadPrompt));
+  help_->SetHelpText(Vocabulary().Get(SaveMode() ? TKesVocabulary::SavePrompt : TKesVocabulary::LoadPrompt));
   for (int slot = 1; slot <= kSlots; ++slot) {
     auto& window = slots_[slot - 1];
     if (!window) window = std::make_unique<TKesSaveFileWindow>(*Kes().windowHost);
-    window->SetupSlot(slot, saveMode_);
+    window->SetupSlot(slot, SaveMode());
   }
-  if (saveMode_) {
+  if (SaveMode()) {
     cursorSlot_ = std::clamp(System().LastSaveSlot, 1, kSlots);
   } else {
     // The latest save; among equal times the lowest slot, and slot 1 when there is none.
@@ -146,7 +146,7 @@ void TKesSaveFileScene::MoveCursor(int step) {
 
 void TKesSaveFileScene::Decide() {
   TKesgSystem& system = System();
-  if (saveMode_) {
+  if (SaveMode()) {
     const std::string error = Kes().saveData->Save(cursorSlot_);
     if (!error.empty()) {
       // The old save stays and the game plays on: the player hears the buzzer, reads why on the
@@ -159,7 +159,7 @@ void TKesSaveFileScene::Decide() {
     system.LastSaveSlot = cursorSlot_;
     ++system.SaveCount;
     Leave();
-    system.SceneId = fromMenu_ ? sceneMenu : sceneField;
+    system.SceneId = FromMenu() ? sceneMenu : sceneField;
     return;
   }
   if (!SlotWindow(cursorSlot_).HoldsSave()) {
@@ -198,7 +198,7 @@ void TKesSaveFileScene::Update() {
   } else if (input.IsPressed(btnCancel)) {
     PlaySystemSound(TKesSystem::CancelSound);
     Leave();
-    System().SceneId = saveMode_ ? (fromMenu_ ? sceneMenu : sceneField) : sceneTitle;
+    System().SceneId = SaveMode() ? (FromMenu() ? sceneMenu : sceneField) : sceneTitle;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "game/KesRuntime.h"
 #include "game/KesScene.h"
 #include "gfx/CobaltSheet.h"
 #include "ui/KesWindow.h"
@@ -39,13 +40,11 @@ class TKesSaveFileScene : public TKesScene {
   TKesSaveFileScene();
   ~TKesSaveFileScene() override;
 
-  // Set by whoever switches to the scene: saving or loading, and whether a save returns to the
-  // menu (true) or to the map.
-  void SetMode(bool saving, bool fromMenu) { saveMode_ = saving, fromMenu_ = fromMenu; }
-  bool SaveMode() const { return saveMode_; }
-  // The menu clears this once it has adjusted itself for the return from saving.
-  bool FromMenu() const { return fromMenu_; }
-  void ClearFromMenu() { fromMenu_ = false; }
+  // The mode lives in the runtime (Kes().saveScreen), where the menu and the script commands that
+  // open this screen set it; these read and set it for the callers that know the scene.
+  static void SetMode(bool saving, bool fromMenu) { Kes().saveScreen = {saving, fromMenu}; }
+  static bool SaveMode() { return Kes().saveScreen.saving; }
+  static bool FromMenu() { return Kes().saveScreen.fromMenu; }
 
   void Reset() override;
   void Update() override;
@@ -64,8 +63,6 @@ class TKesSaveFileScene : public TKesScene {
   void Decide();
 
   bool prepared_ = false;
-  bool saveMode_ = false;
-  bool fromMenu_ = false;
   int topSlot_ = 1;
   int cursorSlot_ = 1;
   int frameCounter_ = 0;

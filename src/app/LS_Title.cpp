@@ -151,7 +151,7 @@ void TKesTitleScene::Update() {
       }
       system.PlaySound(system.GetSound(TKesSystem::DecisionSound));
       Leave();
-      if (auto* screen = dynamic_cast<TKesSaveFileScene*>(Kes().scenes[sceneSaveFile])) screen->SetMode(false, false);
+      TKesSaveFileScene::SetMode(false, false);
       system.SceneId = sceneSaveFile;
       break;
     case Shutdown:

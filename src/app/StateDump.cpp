@@ -5,6 +5,7 @@
 #include "base/AtomicFile.h"
 #include "data/GameText.h"
 #include "game/KesRuntime.h"
+#include "menu/LS_Menu.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "world/KesMessageWindow.h"
@@ -84,6 +85,11 @@ std::string StateDumpJson(const TDumpContext& context) {
     }
     dump["actors"] = std::move(actors);
   }
+  // The menu's screen is its state number: 0 the commands and the party, 1 items, 2 an item's
+  // target, 3 skills, 4 a skill's target, 5 teleport, 6 equipment, 7 quit, 8 status, 9 order.
+  if (system && system->SceneId == sceneMenu)
+    if (const auto* menu = dynamic_cast<const TKesMenuScene*>(Kes().scenes[sceneMenu]); menu && menu->Opened())
+      dump["menu"] = {{"screen", static_cast<int>(menu->State())}, {"index", menu->InputIndex()}};
   return dump.dump() + "\n";
 }
 

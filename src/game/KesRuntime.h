@@ -76,6 +76,12 @@ struct TKesRuntime {
   // The field's start of a filled battle request; unset, the scene id simply becomes the battle's.
   std::function<void()> startBattle;
   kes::TKesBattleRequest battle;
+  // How whoever opens the save screen enters it: saving or loading, and whether a save returns to
+  // the menu (set) or to the map. The menu clears fromMenu once it has come back from saving.
+  struct TSaveScreenRequest {
+    bool saving = false;
+    bool fromMenu = false;
+  } saveScreen;
   // What the party layer asks of the game state above it: the scene the main loop runs
   // (TKesSceneId; unset, the field), and whether a teleport or an escape skill could take the party
   // anywhere now (permission, a destination, not aboard the airship; unset, no).

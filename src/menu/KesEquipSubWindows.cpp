@@ -1,34 +1,16 @@
 #include "menu/KesEquipSubWindows.h"
 
-#include <cstdio>
 #include <string>
 
 #include "data/LD_Database.h"
 #include "game/KesRuntime.h"
 #include "input/MultiInput.h"
+#include "menu/MenuText.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "world/LGD_System.h"
 
-namespace {
-
-std::string Format(const char* format, int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
-std::string Word(int id) { return Kes().database ? Kes().database->Vocabulary.Get(id) : std::string(); }
-
-}  // namespace
-
 namespace kes_menu {
-
-TKesgPlayerItem& ActorOf(int32_t actorId) { return Kes().player->ActorById(actorId); }
-
-void PlaySystemSound(TKesSystem::SoundSlot slot) {
-  if (TKesgSystem* system = Kes().system) system->PlaySound(system->GetSound(slot));
-}
 
 TKesMenuEvent PageKeyEvent() {
   const TMultiInput* input = Kes().input;
@@ -48,7 +30,7 @@ void DrawEquipmentSlots(TKesWindow& window, const TKesgPlayerItem& actor) {
                                                TKesVocabulary::Armor, TKesVocabulary::Helmet, TKesVocabulary::Accessory};
   for (int slot = 0; slot < TKesgPlayerItem::kSlots; ++slot) {
     const int y = 8 + 16 * slot;
-    window.DrawItemText(8, y, Word(labels[slot]), 1, true);
+    window.DrawItemText(8, y, kes_menu::Term(labels[slot]), 1, true);
     if (const TKesItemItem* item = db ? db->Items.Find(actor.EquipmentAt(slot)) : nullptr)
       window.DrawItemText(68, y, item->Name, 0, true);
   }
@@ -84,12 +66,12 @@ void TKesEquipSubWindow1::Refresh() {
                               TKesVocabulary::Agility};
   for (int i = 0; i < kStats; ++i) {
     const int y = 24 + 16 * i;
-    DrawItemText(8, y, Word(labels[i]), 1, true);
-    DrawItemText(56, y, Format("%4d", current_[i]), 0, true);
+    DrawItemText(8, y, kes_menu::Term(labels[i]), 1, true);
+    DrawItemText(56, y, kes_menu::Format("%4d", current_[i]), 0, true);
     DrawItemText(80, y, "->", 1, true);
     if (!hasPreview_) continue;
     const int color = preview_[i] > current_[i] ? 2 : preview_[i] < current_[i] ? 3 : 0;
-    DrawItemText(92, y, Format("%4d", preview_[i]), color, true);
+    DrawItemText(92, y, kes_menu::Format("%4d", preview_[i]), color, true);
   }
 }
 

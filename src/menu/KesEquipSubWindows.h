@@ -15,10 +15,6 @@ class TKesgPlayerItem;
 
 namespace kes_menu {
 
-// The hero with that id (the game must hold it).
-TKesgPlayerItem& ActorOf(int32_t actorId);
-// Nothing without a game state.
-void PlaySystemSound(TKesSystem::SoundSlot slot);
 // The page keys of this frame: Right for the next member, Left for the previous one, only with two
 // or more members (the cursor sound plays then); None otherwise.
 TKesMenuEvent PageKeyEvent();

@@ -6,6 +6,7 @@
 #include "data/LD_Database.h"
 #include "game/KesRuntime.h"
 #include "input/MultiInput.h"
+#include "menu/MenuText.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 

@@ -1,26 +1,17 @@
 #include "menu/KesStatusViewWindow.h"
 
-#include <cstdio>
 #include <string>
 
 #include "data/LD_Database.h"
 #include "game/KesRuntime.h"
 #include "input/MultiInput.h"
 #include "menu/KesEquipSubWindows.h"
+#include "menu/MenuText.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 
-namespace {
-
-std::string Format(const char* format, int32_t a, int32_t b = 0) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, a, b);
-  return text;
-}
-
-std::string Word(int id) { return Kes().database ? Kes().database->Vocabulary.Get(id) : std::string(); }
-
-}  // namespace
+using kes_menu::Format;
+using kes_menu::Term;
 
 void TKesStatusViewWindow::TPanel::Refresh() {
   if (!Exists()) return;
@@ -57,26 +48,21 @@ void TKesStatusViewWindow::Refresh() {
   DrawItemText(44, 136, actor.GetTitle(), 0, true);
   DrawItemText(8, 152, "Condition", 1, true);
   DrawItemText(44, 168, actor.TopConditionName(), actor.TopConditionColour(), true);
-  DrawItemText(8, 184, Word(TKesVocabulary::Level), 1, true);
+  DrawItemText(8, 184, Term(TKesVocabulary::Level), 1, true);
   DrawItemText(74, 184, Format("%2d", actor.Level), 0, true);
 }
 
 void TKesStatusViewWindow::DrawHpSp() {
   if (actorId_ <= 0) return;
   const TKesgPlayerItem& actor = kes_menu::ActorOf(actorId_);
-  const int32_t hp = actor.Hp, maxHp = actor.MaxHp(), sp = actor.Sp, maxSp = actor.MaxSp();
-  hpSp_.DrawItemText(8, 8, Word(TKesVocabulary::HitPoints), 1, true);
-  hpSp_.DrawItemText(74, 8, Format("%4d", hp), hp == 0 ? 5 : hp <= maxHp / 4 ? 4 : 0, true);
-  hpSp_.DrawItemText(98, 8, Format("/%7d", maxHp), 0, true);
-  hpSp_.DrawItemText(8, 24, Word(TKesVocabulary::SpellPoints), 1, true);
-  hpSp_.DrawItemText(74, 24, Format("%4d", sp), maxSp > 0 && sp <= maxSp / 4 ? 4 : 0, true);
-  hpSp_.DrawItemText(98, 24, Format("/%7d", maxSp), 0, true);
-  hpSp_.DrawItemText(8, 40, Word(TKesVocabulary::Experience), 1, true);
-  // Past the last level there is no next threshold to show.
-  const std::string exp = actor.Level >= actor.MaxReachableLevel()
-                              ? std::string("-------/-------")
-                              : Format("%7d/%7d", actor.Exp, actor.ExpForNextLevel());
-  hpSp_.DrawItemText(56, 40, exp, 0, true);
+  hpSp_.DrawItemText(8, 8, Term(TKesVocabulary::HitPoints), 1, true);
+  hpSp_.DrawItemText(74, 8, Format("%4d", actor.Hp), kes_menu::HpColor(actor), true);
+  hpSp_.DrawItemText(98, 8, Format("/%7d", actor.MaxHp()), 0, true);
+  hpSp_.DrawItemText(8, 24, Term(TKesVocabulary::SpellPoints), 1, true);
+  hpSp_.DrawItemText(74, 24, Format("%4d", actor.Sp), kes_menu::SpColor(actor), true);
+  hpSp_.DrawItemText(98, 24, Format("/%7d", actor.MaxSp()), 0, true);
+  hpSp_.DrawItemText(8, 40, Term(TKesVocabulary::Experience), 1, true);
+  hpSp_.DrawItemText(56, 40, kes_menu::ExperienceText(actor), 0, true);
 }
 
 void TKesStatusViewWindow::DrawAbilities() {
@@ -90,7 +76,7 @@ void TKesStatusViewWindow::DrawAbilities() {
               {TKesVocabulary::Spirit, actor.BattleSpirit()},
               {TKesVocabulary::Agility, actor.BattleAgility()}};
   for (int i = 0; i < 4; ++i) {
-    abilities_.DrawItemText(8, 8 + 16 * i, Word(rows[i].label), 1, true);
+    abilities_.DrawItemText(8, 8 + 16 * i, Term(rows[i].label), 1, true);
     abilities_.DrawItemText(74, 8 + 16 * i, Format("%4d", rows[i].value), 0, true);
   }
 }

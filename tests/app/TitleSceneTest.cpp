@@ -373,7 +373,7 @@ TEST_F(TitleScene, SaveScreenSavesToTheLastSlotAndReturnsWhereItCameFrom) {
         void Update() override {
           if (opened) return;
           opened = true;
-          static_cast<TKesSaveFileScene&>(*Kes().scenes[sceneSaveFile]).SetMode(true, fromMenu);
+          TKesSaveFileScene::SetMode(true, fromMenu);
           Kes().system->SceneId = sceneSaveFile;
         }
       };

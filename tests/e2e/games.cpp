@@ -247,6 +247,57 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        demo_game::WritePictures(folder);
        WriteIni(folder, true);
      }},
+    // The demo's party with readable curves (Aldo: 100 HP and 25 SP at level 1, attack 12; Brina the
+    // same), three potions healing 40, a sword for Aldo beside his dagger, Brina's healing spell
+    // (power 30, 6 SP), and an opening that wounds both (Aldo -50, Brina -70) and pays 500 gold.
+    {"demo-menu", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       TKesDatabase& db = game.Database();
+       for (int32_t id : {1, 2}) {
+         TKesPlayerItem& hero = db.Actors.GetOrCreate(id);
+         for (int level = 1; level <= 99; ++level) {
+           const int32_t curves[6] = {90 + 10 * level, 20 + 5 * level, 10 + 2 * level, 8 + 2 * level, 6 + 2 * level, 9 + level};
+           for (int k = 0; k < 6; ++k) hero.SetStat(k, level, curves[k]);
+         }
+       }
+       TKesItemItem& potion = db.Items.GetOrCreate(1);
+       potion.Name = "Potion";
+       potion.Description = "Heals 40 HP.";
+       potion.Type = TKesItemItem::Medicine;
+       potion.HpAmount = 40;
+       TKesItemItem& sword = db.Items.GetOrCreate(2);
+       sword.Name = "Sword";
+       sword.Type = TKesItemItem::Weapon;
+       sword.AttackBonus = 12;
+       TKesItemItem& dagger = db.Items.GetOrCreate(3);
+       dagger.Name = "Dagger";
+       dagger.Type = TKesItemItem::Weapon;
+       dagger.AttackBonus = 3;
+       db.Actors.GetOrCreate(1).Equipment[0] = 3;
+       TKesSkillItem& heal = db.Skills.GetOrCreate(1);
+       heal.Name = "Heal";
+       heal.Scope = 3;
+       heal.AffectsHp = true;
+       heal.Power = 30;
+       heal.Variance = 0;
+       heal.MagicalRate = 0;
+       heal.SpCost = 6;
+       auto& lesson = static_cast<TKesPlayerLearningItem&>(db.Actors.GetOrCreate(2).Learning.AppendItem());
+       lesson.Level = 1, lesson.SkillId = 1;
+       TKesEventItem& opening = game.AddEvent(game.Map(1), 1, 3, "Opening");
+       opening.Pages[0].Trigger = 3;
+       TScriptBuilder(opening.Pages[0].Script)
+           .Line(10310, {}, {0, 0, 500})
+           .Line(10320, {}, {0, 0, 1, 0, 3})
+           .Line(10320, {}, {0, 0, 2, 0, 1})
+           .Line(10460, {}, {1, 1, 1, 0, 50, 0})
+           .Line(10460, {}, {1, 2, 1, 0, 70, 0})
+           .EraseEvent();
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
     // A game whose opening script calls a common event that calls itself without end.
     {"endless-call", [](const std::filesystem::path& folder) {
        TGameBuilder game;

@@ -1,5 +1,5 @@
-// The demo's face set: four villagers' faces, 48 × 48 each in a row of four: the elder, the
-// guard, the child and the asker by the well.
+// The demo's face set, 48 × 48 each in rows of four: four villagers (the elder, the guard, the
+// child and the asker by the well), then the two heroes (Aldo and Brina).
 #include "make-demo/DemoArt.h"
 #include "make-demo/DemoCanvas.h"
 
@@ -51,16 +51,18 @@ void Face(TCanvas& c, TPalette& pal, const TFaceLook& f) {
 }  // namespace
 
 TCobaltBitmap FaceSet() {
-  TCobaltBitmap b = NewBitmap(4 * 48, 48);
+  TCobaltBitmap b = NewBitmap(4 * 48, 2 * 48);
   TPalette pal(b);
   const TFaceLook looks[] = {
       {{236, 196, 160}, {220, 220, 214}, {112, 84, 140}, true, false, false},   // the elder
       {{222, 178, 140}, {70, 48, 30}, {70, 90, 130}, false, true, false},       // the guard
       {{244, 206, 172}, {196, 120, 50}, {90, 160, 90}, false, false, false},    // the child
       {{240, 200, 168}, {120, 60, 40}, {200, 110, 120}, false, false, true},    // the asker
+      {{234, 190, 150}, {206, 170, 90}, {60, 100, 170}, false, false, false},   // Aldo
+      {{238, 198, 164}, {44, 36, 52}, {170, 60, 60}, false, false, true},       // Brina
   };
-  for (int i = 0; i < 4; ++i) {
-    TCanvas c(b, i * 48, 0, 48, 48);
+  for (int i = 0; i < 6; ++i) {
+    TCanvas c(b, i % 4 * 48, i / 4 * 48, 48, 48);
     Face(c, pal, looks[i]);
   }
   return b;

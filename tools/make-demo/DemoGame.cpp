@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "DemoArt.h"
@@ -133,10 +134,16 @@ void WritePictures(const std::filesystem::path& folder) {
 
 void BuildDemo(TGameBuilder& game) {
   auto& db = game.Database();
-  game.AddActor("Aldo", kHeroSet, 0).Title = "Wanderer";
-  game.AddActor("Brina", kHeroSet, 1).Title = "Scholar";
+  const std::tuple<const char*, const char*, int32_t> heroes[] = {{"Aldo", "Wanderer", 0}, {"Brina", "Scholar", 1}};
+  for (const auto& [name, title, sprite] : heroes) {
+    TKesPlayerItem& hero = game.AddActor(name, kHeroSet, sprite);
+    hero.Title = title;
+    hero.FaceName = kFaceSet;
+    hero.FaceIndex = 4 + sprite;
+  }
   db.System.SetInitialParty({1, 2});
-  db.System.SetMenuCommands({1, 2, 3, 4, 5});
+  // Item, skill, equipment, status, order, save.
+  db.System.SetMenuCommands({1, 2, 3, 5, 7, 4});
   db.Switches.SetCount(10);
   db.Variables.SetCount(10);
   db.Vocabulary.Set(TKesVocabulary::NewGame, "New Game");
@@ -147,6 +154,26 @@ void BuildDemo(TGameBuilder& game) {
   db.Vocabulary.Set(TKesVocabulary::SavePrompt, "Which file do you want to save to?");
   db.Vocabulary.Set(TKesVocabulary::LoadPrompt, "Which file do you want to load?");
   db.Vocabulary.Set(TKesVocabulary::FileLabel, "File");
+  // The main menu and its screens.
+  const std::pair<int, const char*> menuTerms[] = {
+      {TKesVocabulary::ItemCommand, "Items"},    {TKesVocabulary::SkillCommand, "Skills"},
+      {TKesVocabulary::EquipmentCommand, "Equip"}, {TKesVocabulary::SaveCommand, "Save"},
+      {TKesVocabulary::EndGameCommand, "Quit"},  {TKesVocabulary::StatusCommand, "Status"},
+      {TKesVocabulary::RowCommand, "Row"},       {TKesVocabulary::OrderCommand, "Order"},
+      {TKesVocabulary::WaitModeOn, "Wait On"},   {TKesVocabulary::WaitModeOff, "Wait Off"},
+      {TKesVocabulary::Level, "Level"},          {TKesVocabulary::HitPoints, "HP"},
+      {TKesVocabulary::SpellPoints, "SP"},       {TKesVocabulary::Normal, "Normal"},
+      {TKesVocabulary::Experience, "Exp"},       {TKesVocabulary::SpellPointsShort, "SP"},
+      {TKesVocabulary::SpellPointCost, "Cost"},  {TKesVocabulary::Attack, "Attack"},
+      {TKesVocabulary::Defense, "Defense"},      {TKesVocabulary::Spirit, "Spirit"},
+      {TKesVocabulary::Agility, "Agility"},      {TKesVocabulary::Weapon, "Weapon"},
+      {TKesVocabulary::Shield, "Shield"},        {TKesVocabulary::Armor, "Armor"},
+      {TKesVocabulary::Helmet, "Helmet"},        {TKesVocabulary::Accessory, "Trinket"},
+      {TKesVocabulary::EndGameQuestion, "Leave the game for the title?"},
+      {TKesVocabulary::Yes, "Yes"},              {TKesVocabulary::No, "No"},
+      {TKesVocabulary::Possessed, "Owned"},      {TKesVocabulary::Currency, "G"},
+  };
+  for (const auto& [term, text] : menuTerms) db.Vocabulary.Set(term, text);
   db.System.TitlePicture = "Dusk";
   db.System.SystemGraphic = "Lantern";
   Tileset(game);
