@@ -94,7 +94,7 @@ void TKesSaveFileScene::Reset() {
   if (help_) help_->Dispose();
 }
 
-void TKesSaveFileScene::Prepare() {
+void TKesSaveFileScene::Prepare(int keepSlot) {
   Display().Board().Clear();
   Display().Present();
   prepared_ = true;
@@ -106,7 +106,9 @@ void TKesSaveFileScene::Prepare() {
     if (!window) window = std::make_unique<TKesSaveFileWindow>(*Kes().windowHost);
     window->SetupSlot(slot, SaveMode());
   }
-  if (SaveMode()) {
+  if (keepSlot > 0) {
+    cursorSlot_ = keepSlot;
+  } else if (SaveMode()) {
     cursorSlot_ = std::clamp(System().LastSaveSlot, 1, kSlots);
   } else {
     // The latest save; among equal times the lowest slot, and slot 1 when there is none.
@@ -172,8 +174,18 @@ void TKesSaveFileScene::Decide() {
   WaitFrames(48);
   system.StopMusic();
   WaitFrames(16);
-  if (!Kes().saveData->Load(cursorSlot_))
-    throw std::runtime_error("There is no save in slot " + std::to_string(cursorSlot_) + ".");
+  try {
+    if (!Kes().saveData->Load(cursorSlot_))
+      throw std::runtime_error("There is no save in slot " + std::to_string(cursorSlot_) + ".");
+  } catch (const std::exception& e) {
+    // A damaged save is turned away with the game as it stood: the screen comes back on the same
+    // slot with the buzzer and the reason on the help line, and another slot may be chosen.
+    const std::string reason = e.what();
+    Prepare(cursorSlot_);
+    PlaySystemSound(TKesSystem::BuzzerSound);
+    help_->SetHelpText(reason);
+    return;
+  }
   system.SceneId = sceneField;
   // The saved music starts again at once.
   system.CurrentMusic.FadeIn = 0;

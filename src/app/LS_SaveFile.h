@@ -55,9 +55,11 @@ class TKesSaveFileScene : public TKesScene {
   int CursorSlot() const { return cursorSlot_; }
   int SlideOffset() const { return slideOffset_; }
   TKesSaveFileWindow& SlotWindow(int slot) { return *slots_[slot - 1]; }
+  TKesHelpWindow& HelpWindow() { return *help_; }
 
  private:
-  void Prepare();
+  // Sets the screen up; the cursor goes to keepSlot when given, else where the mode puts it.
+  void Prepare(int keepSlot = 0);
   void Leave();
   void MoveCursor(int step);
   void Decide();

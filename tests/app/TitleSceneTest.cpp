@@ -21,6 +21,7 @@
 #include "gfx/CobaltImage.h"
 #include "gfx/TestSkin.h"
 #include "support/TestHost.h"
+#include "ui/KesHelpWindow.h"
 #include "ui/KesWindow.h"
 #include "world/LGD_SaveData.h"
 
@@ -406,4 +407,31 @@ TEST_F(TitleScene, SaveScreenSavesToTheLastSlotAndReturnsWhereItCameFrom) {
   EXPECT_TRUE(screen.Prepared());
   EXPECT_EQ(Kes().system->SaveCount, 0);
   EXPECT_TRUE(SoundPlaying("Buzz.wav"));
+}
+
+// A save whose header reads but whose body is damaged shows as a save, and choosing it keeps the
+// load screen up on that slot with the buzzer and the reason.
+TEST_F(TitleScene, ADamagedSaveIsTurnedAwayOnTheLoadScreen) {
+  fs::create_directories(folder);
+  WriteSave(folder / "Save02.lsd", 5000.0);
+  {
+    // The hero's section declares a chunk longer than the section holds.
+    std::vector<uint8_t> bytes = cobalt_image::ReadFileBytes((folder / "Save02.lsd").string());
+    const std::vector<uint8_t> hero = {0x01, 0x05, 0x00};
+    TChunkWriter w(bytes);
+    w.WriteVarUint(104);
+    w.WriteVarUint(static_cast<uint32_t>(hero.size()));
+    w.WriteBlock(hero);
+    cobalt_image::WriteFileBytes((folder / "Save02.lsd").string(), bytes);
+  }
+  // Continue at 84; the screen opens on slot 2; Decision at 170 runs the load's fade and waits.
+  Run(330, "80 Down\n84 Decision\n170 Decision");
+  ASSERT_EQ(error, "");
+  auto& screen = static_cast<TKesSaveFileScene&>(*Kes().scenes[sceneSaveFile]);
+  EXPECT_EQ(Kes().system->SceneId, sceneSaveFile);
+  EXPECT_TRUE(screen.Prepared());
+  EXPECT_EQ(screen.CursorSlot(), 2);
+  EXPECT_TRUE(SoundPlaying("Buzz.wav"));
+  EXPECT_NE(screen.HelpWindow().HelpText().find("Stream\x01" "read\x01" "error"), std::string::npos)
+      << screen.HelpWindow().HelpText();
 }
