@@ -15,6 +15,7 @@
 #include "menu/KesSortWindow.h"
 #include "menu/KesStatusViewWindow.h"
 #include "menu/KesTeleportWindow.h"
+#include "menu/MenuEffects.h"
 #include "menu/MenuText.h"
 #include "party/KesItemWindow.h"
 #include "party/KesSkillWindow.h"
@@ -94,48 +95,6 @@ class TKesMenuCommandWindow : public TKesWindow {
 };
 
 TKesMenuCommandWindow& Commands(TKesWindow& window) { return static_cast<TKesMenuCommandWindow&>(window); }
-
-// Medicine on one member; whether it did anything.
-bool ApplyMedicine(const TKesItemItem& item, TKesgPlayerItem& member) {
-  if (!member.MayUse(item)) return false;
-  if (item.OnlyRevives && member.Hp > 0) return false;
-  const bool wasDown = member.Hp == 0;
-  bool used = false;
-  const int32_t hp = static_cast<int32_t>(int64_t{member.MaxHp()} * item.HpPercent / 100) + item.HpAmount;
-  if (item.HpPercent > 0 || item.HpAmount > 0) used |= member.Heal(hp) > 0;
-  if (item.SpPercent > 0 || item.SpAmount > 0)
-    used |= member.GainSp(static_cast<int32_t>(int64_t{member.MaxSp()} * item.SpPercent / 100) + item.SpAmount) > 0;
-  for (int cond = 1; cond <= static_cast<int>(item.Conditions.size()); ++cond)
-    if (item.InflictsCondition(cond) && member.HoldsCondition(cond)) {
-      member.RemoveCondition(cond);
-      used = true;
-    }
-  if (wasDown && member.Hp > 0) member.Heal(std::max(0, hp - 1));
-  return used;
-}
-
-// A skill's effect on one member outside battle; whether it did anything.
-bool ApplySkill(const TKesgPlayerItem& user, const TKesSkillItem& skill, TKesgPlayerItem& member) {
-  const int32_t e = user.SkillEffect(skill, member);
-  bool used = false;
-  if (skill.AffectsHp) used |= member.Heal(e) > 0;
-  if (skill.AffectsSp) used |= member.GainSp(e) > 0;
-  for (int cond = 1; cond <= static_cast<int>(skill.Conditions.size()); ++cond) {
-    if (!skill.InflictsCondition(cond)) continue;
-    const bool held = member.HoldsCondition(cond);
-    if (skill.Inversion == 0 && held) {
-      const bool wasDown = member.Hp == 0;
-      member.RemoveCondition(cond);
-      used = true;
-      if (wasDown && member.Hp > 0)
-        member.Heal(skill.AffectsHp ? e - 1 : static_cast<int32_t>(int64_t{e} * member.MaxHp() / 100) - 1);
-    } else if (skill.Inversion != 0 && !held) {
-      member.AddCondition(cond);
-      used = true;
-    }
-  }
-  return used;
-}
 
 // The first sound of the skill's battle animation that is not switched off.
 void PlaySkillAnimationSound(const TKesSkillItem& skill) {

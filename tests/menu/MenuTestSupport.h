@@ -23,6 +23,7 @@
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
 #include "input/MultiInput.h"
+#include "menu/KesMenuEvent.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "support/InputFrame.h"
