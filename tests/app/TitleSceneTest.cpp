@@ -435,3 +435,20 @@ TEST_F(TitleScene, ADamagedSaveIsTurnedAwayOnTheLoadScreen) {
   EXPECT_NE(screen.HelpWindow().HelpText().find("Stream\x01" "read\x01" "error"), std::string::npos)
       << screen.HelpWindow().HelpText();
 }
+
+// Files the screen does not own are left alone: a sixteenth save, a folder and a text where saves
+// could be, a text beside them.
+TEST_F(TitleScene, OddFilesInTheSaveFolderAreNotSaves) {
+  fs::create_directories(folder / "Save05.lsd");
+  WriteSave(folder / "Save16.lsd", 9000.0);
+  WriteSave(folder / "Save07.lsd", 3000.0);
+  const std::vector<uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
+  cobalt_image::WriteFileBytes((folder / "Save02.lsd").string(), text);
+  cobalt_image::WriteFileBytes((folder / "notes.txt").string(), text);
+  Run(160, "80 Down\n84 Decision");
+  ASSERT_EQ(error, "");
+  auto& screen = static_cast<TKesSaveFileScene&>(*Kes().scenes[sceneSaveFile]);
+  EXPECT_EQ(Kes().system->SceneId, sceneSaveFile);
+  EXPECT_EQ(screen.CursorSlot(), 7);
+  for (int slot = 1; slot <= TKesSaveFileScene::kSlots; ++slot) EXPECT_EQ(screen.SlotWindow(slot).HoldsSave(), slot == 7) << slot;
+}
