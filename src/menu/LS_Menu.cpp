@@ -471,11 +471,12 @@ void TKesMenuScene::ShowSkillCost() {
   if (!skill || !actor) return;
   name.DrawItemText(8, 8, skill->Name, kNormalColor, true);
   amount.DrawItemText(8, 8, Term(TKesVocabulary::SpellPointCost), kLabelColor, true);
-  const bool halved = actor->HalvesSpCost();
+  // A fixed cost shows what the hero pays, halving included, as the skill list does.
   if (skill->SpPercentFlag == 0) {
-    amount.DrawItemText(110, 8, Format("%3d", halved ? skill->SpCost / 2 : skill->SpCost), kNormalColor, true);
+    amount.DrawItemText(110, 8, Format("%3d", actor->SkillSpCost(*skill)), kNormalColor, true);
     return;
   }
+  const bool halved = actor->HalvesSpCost();
   // A percentage cost shows the points it takes now; its format's closing "%" prints nothing.
   const int32_t points = static_cast<int32_t>(int64_t{actor->MaxSp()} * skill->SpPercent / (halved ? 200 : 100));
   if (skill->SpPercent >= 100) amount.DrawItemText(104, 8, Format("%3d", points), kNormalColor, true);

@@ -43,6 +43,7 @@ class TKesMenuScene : public TKesScene {
   // The cursor of the window that has the input.
   int InputIndex() const;
   TKesWindow& CommandWindow();
+  TKesMenuStatusWindow2& TargetWindow() { return *target_; }
 
  private:
   void Open();

@@ -19,6 +19,7 @@
 #include "game/KesRuntime.h"
 #include "gfx/CobaltImage.h"
 #include "gfx/TestSkin.h"
+#include "menu/KesMenuStatusWindow.h"
 #include "menu/LS_Menu.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
@@ -44,6 +45,8 @@ struct MenuScene : ::testing::Test {
   TGamePlay play;
   // Lines the opening script runs after wounding the party and filling its bag.
   std::function<void(TScriptBuilder&)> opening;
+  // Changes to the database below for one test.
+  std::function<void(TKesDatabase&)> tweak;
 
   MenuScene() { play.options.arguments = {"DIZERIVA", "HideTitle"}; }
   ~MenuScene() override {
@@ -110,6 +113,7 @@ struct MenuScene : ::testing::Test {
     fs::remove_all(folder);
     TGameBuilder game;
     Build(game);
+    if (tweak) tweak(game.Database());
     TKesEventItem& event = game.AddEvent(game.Map(1), 1, 1, "Opening");
     event.Pages[0].Trigger = 3;
     TScriptBuilder script(event.Pages[0].Script);
@@ -312,4 +316,54 @@ TEST_F(MenuScene, ASaveFromTheMenuLoadsBackTheSameParty) {
   ASSERT_EQ(play.error, "");
   EXPECT_EQ(Scene(), sceneField);
   EXPECT_EQ(party(), saved);
+}
+
+// The target window's cost line: what the hero pays for a fixed cost (halving included, rounded as
+// the spell takes it), and the points a percentage cost takes now, without a percent sign.
+TEST_F(MenuScene, TheTargetWindowShowsWhatTheSpellCosts) {
+  struct Case {
+    const char* name;
+    std::function<void(TKesDatabase&)> tweak;
+    int x;
+    const char* text;
+  };
+  const auto halving = [](TKesDatabase& db) {
+    TKesItemItem& charm = db.Items.GetOrCreate(9);
+    charm.Name = "Charm", charm.Type = TKesItemItem::Accessory, charm.HalvesSpCost = true;
+    db.Actors.ById(kBea).Equipment[4] = 9;
+    db.Skills.ById(kHeal).SpCost = 7;
+  };
+  const auto percent = [](int32_t p) {
+    return [p](TKesDatabase& db) { db.Skills.ById(kHeal).SpPercentFlag = 1, db.Skills.ById(kHeal).SpPercent = p; };
+  };
+  const Case cases[] = {
+      {"fixed", nullptr, 110, "  6"},
+      {"fixed and halved: rounded up", halving, 110, "  4"},
+      {"100 percent of 40", percent(100), 104, " 40"},
+      {"50 percent of 40", percent(50), 110, "20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tweak = c.tweak;
+    Run({"Down", "Decision", "Down", "Decision", "Decision"});
+    ASSERT_EQ(play.error, "");
+    ASSERT_EQ(Menu().State(), TKesMenuScene::stSkillTarget);
+    EXPECT_TRUE(menu_test::ShowsText(Menu().TargetWindow().AmountWindow(), Kes().system->Graphic(), c.x, 8, c.text, 0));
+  }
+}
+
+// An empty bag and a hero without skills: the lists are there, and choosing in them only buzzes.
+TEST_F(MenuScene, EmptyListsOnlyBuzz) {
+  opening = [](TScriptBuilder& s) {
+    for (int32_t item : {kPotion, kTome, kLever}) s.Line(10320, {}, {1, 0, item, 0, 9});
+  };
+  Run({"Decision", "Decision"});
+  ASSERT_EQ(play.error, "");
+  EXPECT_EQ(Menu().State(), TKesMenuScene::stItems);
+  EXPECT_TRUE(Heard("Buzz"));
+
+  Run({"Down", "Decision", "Decision", "Decision"});
+  ASSERT_EQ(play.error, "");
+  EXPECT_EQ(Menu().State(), TKesMenuScene::stSkills);
+  EXPECT_TRUE(Heard("Buzz"));
 }
