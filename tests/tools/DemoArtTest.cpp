@@ -45,7 +45,7 @@ TEST(DemoArt, PicturesHaveTheSizesOfTheirKinds) {
                {"heroes", HeroSet(), 288, 256},
                {"villagers", PeopleSet(), 288, 256},
                {"panorama", SkyPanorama(), 640, 480},
-               {"faces", FaceSet(), 192, 48}};
+               {"faces", FaceSet(), 192, 192}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.picture.bitsPerPixel, 8) << c.what;
     EXPECT_EQ(c.picture.width, c.width) << c.what;

@@ -1,4 +1,4 @@
-// The demo's face set, 48 × 48 each in rows of four: four villagers (the elder, the guard, the
+// The demo's face set, 48 × 48 each in four rows of four: four villagers (the elder, the guard, the
 // child and the asker by the well), then the two heroes (Aldo and Brina).
 #include "make-demo/DemoArt.h"
 #include "make-demo/DemoCanvas.h"
@@ -51,7 +51,7 @@ void Face(TCanvas& c, TPalette& pal, const TFaceLook& f) {
 }  // namespace
 
 TCobaltBitmap FaceSet() {
-  TCobaltBitmap b = NewBitmap(4 * 48, 2 * 48);
+  TCobaltBitmap b = NewBitmap(4 * 48, 4 * 48);
   TPalette pal(b);
   const TFaceLook looks[] = {
       {{236, 196, 160}, {220, 220, 214}, {112, 84, 140}, true, false, false},   // the elder
