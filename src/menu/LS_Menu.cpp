@@ -96,6 +96,13 @@ class TKesMenuCommandWindow : public TKesWindow {
 
 TKesMenuCommandWindow& Commands(TKesWindow& window) { return static_cast<TKesMenuCommandWindow&>(window); }
 
+// A list opened again where it was left; a list that has grown shorter keeps its last row in view.
+void RestoreList(TKesWindow& list, int topRow, int index) {
+  list.SetTopRow(std::min(topRow, std::max(0, (list.ItemCount() - 1) / list.Columns())));
+  list.SetIndex(index);
+  list.SetCursorActive(true);
+}
+
 // The first sound of the skill's battle animation that is not switched off.
 void PlaySkillAnimationSound(const TKesSkillItem& skill) {
   const TKesAnimationItem* animation = Kes().database->Animations.Find(skill.AnimationId);
@@ -359,9 +366,7 @@ void TKesMenuScene::BackToItems() {
   state_ = stItems;
   target_->Dispose();
   items_->OpenItems(0);
-  items_->SetTopRow(std::min(itemTopRow_, std::max(0, (items_->ItemCount() - 1) / items_->Columns())));
-  items_->SetIndex(itemIndex_);
-  items_->SetCursorActive(true);
+  RestoreList(*items_, itemTopRow_, itemIndex_);
   FadeIn(kFade);
 }
 
@@ -488,9 +493,7 @@ void TKesMenuScene::BackToSkills() {
   state_ = stSkills;
   target_->Dispose();
   skills_->OpenSkills(ChosenActor()->Id, 0);
-  skills_->SetTopRow(std::min(skillTopRow_, std::max(0, (skills_->ItemCount() - 1) / skills_->Columns())));
-  skills_->SetIndex(skillIndex_);
-  skills_->SetCursorActive(true);
+  RestoreList(*skills_, skillTopRow_, skillIndex_);
   FadeIn(kFade);
 }
 

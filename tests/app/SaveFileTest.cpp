@@ -23,6 +23,7 @@
 #include "gfx/CobaltDraw.h"
 #include "gfx/CobaltImage.h"
 #include "make-demo/DemoGame.h"
+#include "support/GamePlay.h"
 #include "support/TestHost.h"
 #include "world/LGD_SaveData.h"
 
@@ -91,11 +92,10 @@ struct SaveFile : ::testing::Test {
   TKesRuntimeScope runtime;
   fs::path folder = fs::temp_directory_path() / ("save-file-" + std::to_string(::getpid()));
   TGameBuilder game;
-  TestHost machine;
-  kes::TLaunchOptions options;
-  std::unique_ptr<kes::TAutomatedHost> host;
-  std::unique_ptr<TFormKesGameMain> form;
-  std::string error;
+  TGamePlay play;
+  kes::TLaunchOptions& options = play.options;
+  std::unique_ptr<TFormKesGameMain>& form = play.form;
+  std::string& error = play.error;
 
   SaveFile() {
     fs::remove_all(folder);
@@ -110,21 +110,7 @@ struct SaveFile : ::testing::Test {
   // Plays the game for `frames` slots; the form stays up afterwards for the test to save and load.
   void Run(long frames, const std::string& script) {
     WriteGame(game, folder);
-    kes::Startup() = kes::TStartupSettings();
-    kes::Startup().programFolder = folder.string() + "/";
-    kes::TAutomatedHost::Config config;
-    config.script = kes::InputScript::Parse(script);
-    config.frames = frames;
-    host = std::make_unique<kes::TAutomatedHost>(machine, std::move(config));
-    form = std::make_unique<TFormKesGameMain>(*host, options);
-    form->FormCreate();
-    form->FormShow();
-    try {
-      form->Draw().RunIdleDriver();
-    } catch (const ECobaltDrawAbort&) {
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
+    play.Play(folder, frames, script);
   }
 
   static TKesgSaveData& Data() { return *Kes().saveData; }

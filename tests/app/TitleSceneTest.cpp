@@ -20,6 +20,7 @@
 #include "gfx/CobaltDraw.h"
 #include "gfx/CobaltImage.h"
 #include "gfx/TestSkin.h"
+#include "support/GamePlay.h"
 #include "support/TestHost.h"
 #include "ui/KesHelpWindow.h"
 #include "ui/KesWindow.h"
@@ -59,11 +60,12 @@ struct TitleScene : ::testing::Test {
   TKesRuntimeScope runtime;
   fs::path folder = fs::temp_directory_path() / ("title-" + std::to_string(::getpid()));
   TGameBuilder game;
-  TestHost machine;
-  kes::TLaunchOptions options;
-  std::unique_ptr<kes::TAutomatedHost> host;
-  std::unique_ptr<TFormKesGameMain> form;
-  std::string error;
+  TGamePlay play;
+  TestHost& machine = play.machine;
+  kes::TLaunchOptions& options = play.options;
+  std::unique_ptr<TFormKesGameMain>& form = play.form;
+  std::string& error = play.error;
+  TFormKesGameMain::SceneFactory& factory = play.factory;
 
   TitleScene() {
     fs::remove_all(folder);
@@ -108,24 +110,8 @@ struct TitleScene : ::testing::Test {
     const auto wave = audio_test::PcmWaveFile(1, 22050, 16, std::vector<int16_t>(22050 * 10, 1000));
     for (const char* name : {"Decide.wav", "Buzz.wav"}) cobalt_image::WriteFileBytes((folder / "Sound" / name).string(), wave);
 
-    kes::Startup() = kes::TStartupSettings();
-    kes::Startup().programFolder = folder.string() + "/";
-    kes::TAutomatedHost::Config config;
-    config.script = kes::InputScript::Parse(script);
-    config.frames = frames;
-    host = std::make_unique<kes::TAutomatedHost>(machine, std::move(config));
-    form = std::make_unique<TFormKesGameMain>(*host, options);
-    if (factory) form->SetSceneFactory(factory);
-    form->FormCreate();
-    form->FormShow();
-    try {
-      form->Draw().RunIdleDriver();
-    } catch (const ECobaltDrawAbort&) {
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
+    play.Play(folder, frames, script);
   }
-  TFormKesGameMain::SceneFactory factory;
 
   TKesTitleScene& Title() { return static_cast<TKesTitleScene&>(*Kes().scenes[sceneTitle]); }
   // The board as the wait of slot `slot` was entered.
