@@ -1,0 +1,38 @@
+// The commands that hand the game to another scene. They set what that scene reads and the scene
+// id; the main loop changes scenes on its next pass, and the interpreter waits on the field.
+#include "audio/Harmony.h"
+#include "data/LD_EventScript.h"
+#include "game/KesRuntime.h"
+#include "game/KesScene.h"
+#include "gfx/CobaltDraw.h"
+#include "world/LGD_Scripter.h"
+#include "world/LGD_System.h"
+
+void TKesgBaseScripter::SceneCommand(const TKesEventScriptLine& line) {
+  TKesgSystem* system = Kes().system;
+  if (!system) return;
+  switch (line.Code) {
+    case 11910:
+      // Saving from a script returns to the map.
+      Kes().saveScreen = {true, false};
+      system->SceneId = sceneSaveFile;
+      break;
+    case 11950:
+      // Opened whether or not the player may open the menu.
+      system->SceneId = sceneMenu;
+      break;
+    case 12420: {
+      system->PlayMusic(system->GetMusic(TKesSystem::GameOverMusic));
+      const int from = system->SceneId == sceneBattle ? sceneBattle : sceneField;
+      if (TKesScene* scene = Kes().scenes[from]) scene->FadeOut(3);
+      system->SceneId = sceneGameOver;
+      break;
+    }
+    case 12510:
+      HarmonyStopMusic();
+      HarmonyStopSounds();
+      if (Kes().draw) Kes().draw->RequestReset();
+      break;
+    default: break;
+  }
+}
