@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/KesNameWindows.h"
+#include "app/LS_Name.h"
 #include "base/AtomicFile.h"
 #include "data/GameText.h"
 #include "game/KesRuntime.h"
@@ -90,6 +92,9 @@ std::string StateDumpJson(const TDumpContext& context) {
   if (system && system->SceneId == sceneMenu)
     if (const auto* menu = dynamic_cast<const TKesMenuScene*>(Kes().scenes[sceneMenu]); menu && menu->Opened())
       dump["menu"] = {{"screen", static_cast<int>(menu->State())}, {"index", menu->InputIndex()}};
+  if (system && system->SceneId == sceneName)
+    if (auto* scene = dynamic_cast<TKesNameScene*>(Kes().scenes[sceneName]); scene && scene->Prepared())
+      dump["name"] = {{"text", DumpText(scene->NameWindow().Name())}};
   return dump.dump() + "\n";
 }
 

@@ -4,6 +4,7 @@
 // Tests install a fresh one with TKesRuntimeScope.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -82,6 +83,13 @@ struct TKesRuntime {
     bool saving = false;
     bool fromMenu = false;
   } saveScreen;
+  // Whose name the name entry scene asks for, on which page of letters it starts, and whether it
+  // starts from the actor's current name (set by the script command that opens it).
+  struct TNameEntryRequest {
+    int32_t actorId = 0;
+    int32_t page = 0;
+    int32_t showCurrentName = 0;
+  } nameEntry;
   // What the party layer asks of the game state above it: the scene the main loop runs
   // (TKesSceneId; unset, the field), and whether a teleport or an escape skill could take the party
   // anywhere now (permission, a destination, not aboard the airship; unset, no).

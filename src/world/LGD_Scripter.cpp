@@ -345,6 +345,7 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11130:
     case 11210: ScreenCommand(line); break;
     case 11560: PlayMovie(line); break;
+    case 10740:
     case 11910:
     case 11950:
     case 12420:
@@ -363,7 +364,7 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11060: PlaceCommand(line); break;
     // Codes whose commands have not landed yet do what a code without an entry does: nothing.
     // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Scenes: 10710
-    // 20710-20712 10720 20720 20721 10730 20730 20731 10740.
+    // 20710-20712 10720 20720 20721 10730 20730 20731.
     default:
       // Codes without an entry, the closing lines of structures among them, do nothing.
       break;

@@ -171,7 +171,8 @@ class TKesgBaseScripter : public TCatalogBaseItem {
   void ScreenCommand(const TKesEventScriptLine& line);
   // Plays a movie over the game area (code 11560).
   void PlayMovie(const TKesEventScriptLine& line);
-  // Hands the game to another scene: the save screen, the main menu, game over, the title.
+  // Hands the game to another scene: name entry, the save screen, the main menu, game over, the
+  // title.
   void SceneCommand(const TKesEventScriptLine& line);
   // Teleports, positions, cell queries, erasing and showing the screen, and the view's pan.
   void PlaceCommand(const TKesEventScriptLine& line);

@@ -5,6 +5,7 @@
 #include "game/KesRuntime.h"
 #include "game/KesScene.h"
 #include "gfx/CobaltDraw.h"
+#include "world/KesMessageWindow.h"
 #include "world/LGD_Scripter.h"
 #include "world/LGD_System.h"
 
@@ -12,6 +13,11 @@ void TKesgBaseScripter::SceneCommand(const TKesEventScriptLine& line) {
   TKesgSystem* system = Kes().system;
   if (!system) return;
   switch (line.Code) {
+    case 10740:
+      Kes().nameEntry = {line.Arg(0), line.Arg(1), line.Arg(2)};
+      if (TKesMessageWindow* window = Kes().messageWindow) window->Dispose();
+      system->SceneId = sceneName;
+      break;
     case 11910:
       // Saving from a script returns to the map.
       Kes().saveScreen = {true, false};
