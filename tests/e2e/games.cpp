@@ -298,6 +298,17 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        demo_game::WritePictures(folder);
        WriteIni(folder, true);
      }},
+    // The demo, whose opening asks for the first hero's name from an empty line.
+    {"demo-name", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       TKesEventItem& opening = game.AddEvent(game.Map(1), 1, 3, "Opening");
+       opening.Pages[0].Trigger = 3;
+       TScriptBuilder(opening.Pages[0].Script).Line(10740, {}, {1, 0, 0}).EraseEvent();
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
     // A game whose opening script calls a common event that calls itself without end.
     {"endless-call", [](const std::filesystem::path& folder) {
        TGameBuilder game;
