@@ -90,6 +90,14 @@ struct TKesRuntime {
     int32_t page = 0;
     int32_t showCurrentName = 0;
   } nameEntry;
+  // Where the debug scene stands: switches (0) or variables (1), each list's page x 10 + range
+  // row, and the entry row last chosen. Kept for the whole run, across visits and resets.
+  struct TDebugPositions {
+    int mode = 0;
+    int switchPosition = 0;
+    int variablePosition = 0;
+    int rightIndex = 0;
+  } debugPositions;
   // What the party layer asks of the game state above it: the scene the main loop runs
   // (TKesSceneId; unset, the field), and whether a teleport or an escape skill could take the party
   // anywhere now (permission, a destination, not aboard the airship; unset, no).
