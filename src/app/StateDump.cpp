@@ -4,6 +4,7 @@
 
 #include "app/KesNameWindows.h"
 #include "app/LS_Name.h"
+#include "app/LS_Shop.h"
 #include "base/AtomicFile.h"
 #include "data/GameText.h"
 #include "game/KesRuntime.h"
@@ -92,6 +93,11 @@ std::string StateDumpJson(const TDumpContext& context) {
   if (system && system->SceneId == sceneMenu)
     if (const auto* menu = dynamic_cast<const TKesMenuScene*>(Kes().scenes[sceneMenu]); menu && menu->Opened())
       dump["menu"] = {{"screen", static_cast<int>(menu->State())}, {"index", menu->InputIndex()}};
+  // The shop's mode is its state: 0 the commands, 1 choosing what to buy, 2 how many, 3 bought,
+  // 4 choosing what to sell, 5 how many, 6 sold.
+  if (system && system->SceneId == sceneShop)
+    if (auto* scene = dynamic_cast<TKesShopScene*>(Kes().scenes[sceneShop]); scene && scene->Prepared())
+      dump["shop"] = {{"mode", static_cast<int>(scene->State())}, {"index", scene->InputIndex()}};
   if (system && system->SceneId == sceneName)
     if (auto* scene = dynamic_cast<TKesNameScene*>(Kes().scenes[sceneName]); scene && scene->Prepared())
       dump["name"] = {{"text", DumpText(scene->NameWindow().Name())}};

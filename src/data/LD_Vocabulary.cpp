@@ -90,6 +90,10 @@ const std::string& TKesVocabulary::Shop(int set, ShopText which) const {
   return Texts[kShopFirst[set] + which];
 }
 
+void TKesVocabulary::SetShop(int set, ShopText which, std::string text) {
+  if (set >= 0 && set <= 2 && which >= ShopGreeting && which <= ShopSold) Texts[kShopFirst[set] + which] = std::move(text);
+}
+
 const std::string& TKesVocabulary::Inn(int set, InnText which) const {
   if (set < 0 || set > 1 || which < InnBeforePrice || which > InnCancel) return Texts[0];
   return Texts[kInnFirst[set] + which];

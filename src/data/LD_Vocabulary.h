@@ -39,6 +39,7 @@ class TKesVocabulary : public TCatalogBaseItem {
   void Set(int id, std::string text) { if (id > 0 && id <= kLastId) Texts[id] = std::move(text); }
   // set 0..2; an unknown set or position gives the empty text.
   const std::string& Shop(int set, ShopText which) const;
+  void SetShop(int set, ShopText which, std::string text);
   // set 0..1.
   const std::string& Inn(int set, InnText which) const;
 

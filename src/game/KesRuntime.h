@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/KesBattleRequest.h"
 #include "game/KesRandom.h"
@@ -98,6 +99,15 @@ struct TKesRuntime {
     int variablePosition = 0;
     int rightIndex = 0;
   } debugPositions;
+  // The shop a script opens: buy and sell (0), buy only (1) or sell only (2), which of the
+  // vocabulary's shop message sets it speaks, the goods for sale, and where the outcome goes back
+  // to the script (1 nothing traded, 0 something bought or sold; unset, nowhere).
+  struct TShopRequest {
+    int32_t type = 0;
+    int32_t messageSet = 0;
+    std::vector<int32_t> goods;
+    std::function<void(uint8_t)> outcome;
+  } shop;
   // What the party layer asks of the game state above it: the scene the main loop runs
   // (TKesSceneId; unset, the field), and whether a teleport or an escape skill could take the party
   // anywhere now (permission, a destination, not aboard the airship; unset, no).

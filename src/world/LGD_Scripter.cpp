@@ -303,6 +303,8 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 10130: ChooseFace(line); break;
     case 10140: ShowChoices(frame, line); break;
     case 20140: ChoiceCase(frame, line); break;
+    case 20720:
+    case 20721: OutcomeCase(frame, line, line.Code - 20720); break;
     case 10150: InputNumber(line); break;
     case 11410: Wait(line); break;
     case 11610: KeyInput(line); break;
@@ -345,6 +347,7 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11130:
     case 11210: ScreenCommand(line); break;
     case 11560: PlayMovie(line); break;
+    case 10720:
     case 10740:
     case 11910:
     case 11950:
@@ -364,7 +367,7 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11060: PlaceCommand(line); break;
     // Codes whose commands have not landed yet do what a code without an entry does: nothing.
     // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Scenes: 10710
-    // 20710-20712 10720 20720 20721 10730 20730 20731.
+    // 20710-20712 10730 20730 20731.
     default:
       // Codes without an entry, the closing lines of structures among them, do nothing.
       break;

@@ -157,6 +157,9 @@ class TKesgBaseScripter : public TCatalogBaseItem {
   void ChooseFace(const TKesEventScriptLine& line);
   void ShowChoices(TKesgScriptData& frame, const TKesEventScriptLine& line);
   void ChoiceCase(TKesgScriptData& frame, const TKesEventScriptLine& line);
+  // A case of a scene's outcome (the shop's, the inn's, the battle's): its body runs when the
+  // outcome the scene left is `number`, which is then used up.
+  void OutcomeCase(TKesgScriptData& frame, const TKesEventScriptLine& line, int number);
   void InputNumber(const TKesEventScriptLine& line);
   void Wait(const TKesEventScriptLine& line);
   void KeyInput(const TKesEventScriptLine& line);
@@ -171,8 +174,8 @@ class TKesgBaseScripter : public TCatalogBaseItem {
   void ScreenCommand(const TKesEventScriptLine& line);
   // Plays a movie over the game area (code 11560).
   void PlayMovie(const TKesEventScriptLine& line);
-  // Hands the game to another scene: name entry, the save screen, the main menu, game over, the
-  // title.
+  // Hands the game to another scene: the shop, name entry, the save screen, the main menu, game
+  // over, the title.
   void SceneCommand(const TKesEventScriptLine& line);
   // Teleports, positions, cell queries, erasing and showing the screen, and the view's pan.
   void PlaceCommand(const TKesEventScriptLine& line);

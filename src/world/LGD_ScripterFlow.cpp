@@ -276,6 +276,12 @@ void TKesgBaseScripter::ChoiceCase(TKesgScriptData& frame, const TKesEventScript
   else memory = 255;
 }
 
+void TKesgBaseScripter::OutcomeCase(TKesgScriptData& frame, const TKesEventScriptLine& line, int number) {
+  uint8_t& memory = Memory(frame, line.Indent);
+  if (memory != number) SkipBranch(line);
+  else memory = 255;
+}
+
 void TKesgBaseScripter::InputNumber(const TKesEventScriptLine& line) {
   PrepareUnlessOpen();
   if (TKesMessageWindow* window = Window()) window->SetNumberInput(line.Arg(0), line.Arg(1));

@@ -309,6 +309,34 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        demo_game::WritePictures(folder);
        WriteIni(folder, true);
      }},
+    // The demo with a shop in its opening: potions at 20 and an elixir at 500 for a party of 100
+    // gold; trading turns switch 1 on, leaving without a trade switch 2.
+    {"demo-shop", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       TKesDatabase& db = game.Database();
+       const std::pair<int, const char*> words[] = {
+           {TKesVocabulary::Possessed, "Owned"}, {TKesVocabulary::Equipped, "Worn"}, {TKesVocabulary::Currency, "G"}};
+       for (const auto& [id, text] : words) db.Vocabulary.Set(id, text);
+       const char* shopTexts[] = {"Welcome!", "Anything else?", "Buy", "Sell", "Leave", "What will you buy?",
+                                  "How many?", "Thank you!", "What will you sell?", "How many?", "A fine deal."};
+       for (int i = 0; i < 11; ++i) db.Vocabulary.SetShop(0, static_cast<TKesVocabulary::ShopText>(i), shopTexts[i]);
+       TKesItemItem& potion = db.Items.GetOrCreate(1);
+       potion.Name = "Potion", potion.Description = "Heals 40 HP.", potion.Type = TKesItemItem::Medicine, potion.Price = 20;
+       TKesItemItem& elixir = db.Items.GetOrCreate(2);
+       elixir.Name = "Elixir", elixir.Description = "Heals all.", elixir.Type = TKesItemItem::Medicine, elixir.Price = 500;
+       TKesEventItem& opening = game.AddEvent(game.Map(1), 1, 3, "Opening");
+       opening.Pages[0].Trigger = 3;
+       TScriptBuilder(opening.Pages[0].Script)
+           .Line(10310, {}, {0, 0, 100})
+           .Line(10720, {}, {0, 0, 0, 0, 1, 2})
+           .Line(20720).Indent(1).Switch(1, true).Indent(-1)
+           .Line(20721).Indent(1).Switch(2, true).Indent(-1)
+           .EraseEvent();
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
     // A game whose opening script calls a common event that calls itself without end.
     {"endless-call", [](const std::filesystem::path& folder) {
        TGameBuilder game;
