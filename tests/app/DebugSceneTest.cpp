@@ -133,3 +133,12 @@ TEST_F(DebugScene, BlankRowsAndPlacesThatOutlastAReset) {
   EXPECT_EQ(Kes().debugPositions.variablePosition, 1);
   EXPECT_EQ(Kes().debugPositions.rightIndex, 2);
 }
+
+// A game without switches or variables: every row is blank and nothing can be chosen.
+TEST_F(DebugScene, NoSwitchesNorVariables) {
+  Kes().debugPositions = {};
+  Run(0, 0, {"Decision", "Decision", "Cancel", "Right", "Left", "Decision", "Decision"});
+  ASSERT_EQ(play.error, "");
+  EXPECT_EQ(Kes().system->SceneId, sceneDebug);
+  EXPECT_FALSE(Scene().ValueWindow().Exists());
+}

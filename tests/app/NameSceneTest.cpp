@@ -34,7 +34,8 @@ struct NameScene : ::testing::Test {
 
   // A new game whose opening asks for the name of actor 1 (named `current`), starting from that
   // name when `showCurrent`; then `keys`, one every 10 frames from frame 200.
-  void Run(const std::string& current, bool showCurrent, const std::vector<const char*>& keys, int page = 0) {
+  void Run(const std::string& current, bool showCurrent, const std::vector<const char*>& keys, int page = 0,
+           int32_t actor = 1) {
     fs::remove_all(folder);
     TGameBuilder game;
     game.AddActor(current, "Hero1");
@@ -42,7 +43,7 @@ struct NameScene : ::testing::Test {
     game.SetStart(1, 10, 7);
     TKesEventItem& opening = game.AddEvent(game.Map(1), 1, 1, "Opening");
     opening.Pages[0].Trigger = 3;
-    TScriptBuilder(opening.Pages[0].Script).Line(10740, {}, {1, page, showCurrent ? 1 : 0}).EraseEvent();
+    TScriptBuilder(opening.Pages[0].Script).Line(10740, {}, {actor, page, showCurrent ? 1 : 0}).EraseEvent();
     game.WriteTo(folder);
     TCobaltBitmap sprites;
     sprites.SetFormat(8, 288, 256);
@@ -135,4 +136,12 @@ TEST_F(NameScene, TheCursorStepsOverTheHalvesOfTheCommands) {
     EXPECT_EQ(Grid().Column(), c.column);
     EXPECT_EQ(Grid().Row(), c.row);
   }
+}
+
+// A name asked for an actor the game does not have: the grid works, and done goes back to the map.
+TEST_F(NameScene, AMissingActorTakesNoName) {
+  Run("Alex", true, {"Decision", "Up", "Left", "Decision"}, 0, 7);
+  ASSERT_EQ(play.error, "");
+  EXPECT_EQ(Kes().system->SceneId, sceneField);
+  EXPECT_EQ(Kes().player->ActorById(1).GetName(), "Alex");
 }
