@@ -242,7 +242,6 @@ void TKesShopScene::Update() {
   gold_->Update();
   const TMultiInput& input = *Kes().input;
   const bool decided = input.IsPressed(btnDecision), cancelled = input.IsPressed(btnCancel);
-  const bool buyOnly = Kes().shop.type != 0;
   switch (state_) {
     case stMain:
       message_->Update();
@@ -257,70 +256,56 @@ void TKesShopScene::Update() {
         Leave();
       }
       break;
-    case stBuy: {
-      buy_->Update();
-      if (buy_->SelectedItem() != shownItem_) ShowPossession(buy_->SelectedItem());
-      const TKesItemItem* item = ItemRecord(buy_->SelectedItem());
-      if (decided) {
-        if (item && Party().Gold() >= item->Price && Party().ItemCount(item->Id) < 99) {
-          Play(TKesSystem::DecisionSound);
-          EnterBuyQuantity();
-        } else {
-          Play(TKesSystem::BuzzerSound);
-        }
-      } else if (cancelled) {
-        Play(TKesSystem::CancelSound);
-        if (buyOnly) Leave();
-        else EnterMain(false);
-      }
-      break;
-    }
+    case stBuy:
+    case stSell: UpdateChoosing(decided, cancelled); break;
     case stBuyQuantity:
-      number_->Update();
-      if (decided) {
-        Play(TKesSystem::DecisionSound);
-        Purchase();
-      } else if (cancelled) {
-        Play(TKesSystem::CancelSound);
-        number_->Show(0, 1, 1, false);
-        EnterBuy();
-      }
-      break;
+    case stSellQuantity: UpdateQuantity(decided, cancelled); break;
     case stBought:
-      if (--countdown_ <= 0) EnterBuy();
-      break;
-    case stSell: {
-      sell_->Update();
-      if (sell_->SelectedItem() != shownItem_) ShowPossession(sell_->SelectedItem());
-      const TKesItemItem* item = ItemRecord(sell_->SelectedItem());
-      if (decided) {
-        if (item && item->Price != 0) {
-          Play(TKesSystem::DecisionSound);
-          EnterSellQuantity();
-        } else {
-          Play(TKesSystem::BuzzerSound);
-        }
-      } else if (cancelled) {
-        Play(TKesSystem::CancelSound);
-        if (buyOnly) Leave();
-        else EnterMain(false);
-      }
-      break;
-    }
-    case stSellQuantity:
-      number_->Update();
-      if (decided) {
-        Play(TKesSystem::DecisionSound);
-        Sale();
-      } else if (cancelled) {
-        Play(TKesSystem::CancelSound);
-        number_->Show(0, 1, 1, true);
-        EnterSell();
-      }
-      break;
     case stSold:
-      if (--countdown_ <= 0) EnterSell();
+      if (--countdown_ > 0) break;
+      if (state_ == stSold) EnterSell();
+      else EnterBuy();
       break;
+  }
+}
+
+void TKesShopScene::UpdateChoosing(bool decided, bool cancelled) {
+  const bool selling = state_ == stSell;
+  if (selling) sell_->Update();
+  else buy_->Update();
+  const int32_t id = selling ? sell_->SelectedItem() : buy_->SelectedItem();
+  if (id != shownItem_) ShowPossession(id);
+  const TKesItemItem* item = ItemRecord(id);
+  const bool tradable =
+      item && (selling ? item->Price != 0 : Party().Gold() >= item->Price && Party().ItemCount(id) < 99);
+  if (decided) {
+    if (!tradable) {
+      Play(TKesSystem::BuzzerSound);
+      return;
+    }
+    Play(TKesSystem::DecisionSound);
+    if (selling) EnterSellQuantity();
+    else EnterBuyQuantity();
+  } else if (cancelled) {
+    Play(TKesSystem::CancelSound);
+    // A shop that only buys or only sells has no commands to go back to.
+    if (Kes().shop.type != 0) Leave();
+    else EnterMain(false);
+  }
+}
+
+void TKesShopScene::UpdateQuantity(bool decided, bool cancelled) {
+  const bool selling = state_ == stSellQuantity;
+  number_->Update();
+  if (decided) {
+    Play(TKesSystem::DecisionSound);
+    if (selling) Sale();
+    else Purchase();
+  } else if (cancelled) {
+    Play(TKesSystem::CancelSound);
+    number_->Show(0, 1, 1, selling);
+    if (selling) EnterSell();
+    else EnterBuy();
   }
 }
 

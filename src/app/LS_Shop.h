@@ -35,6 +35,9 @@ class TKesShopScene : public TKesScene {
   void Prepare();
   void ShowMessage(int which);
   void ShowPossession(int32_t item);
+  // The buy or sell list, and the quantity window of either, by the current state.
+  void UpdateChoosing(bool decided, bool cancelled);
+  void UpdateQuantity(bool decided, bool cancelled);
   void EnterMain(bool first);
   void EnterBuy();
   void EnterBuyQuantity();

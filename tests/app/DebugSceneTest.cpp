@@ -43,10 +43,7 @@ struct DebugScene : ::testing::Test {
     opening.Pages[0].Trigger = 3;
     TScriptBuilder(opening.Pages[0].Script).Variable(1, TScriptBuilder::Set, 5).EraseEvent();
     game.WriteTo(folder);
-    TCobaltBitmap sprites;
-    sprites.SetFormat(8, 288, 256);
-    fs::create_directories(folder / "CharSet");
-    cobalt_image::WriteFileBytes((folder / "CharSet" / "Hero1.png").string(), cobalt_image::WritePng(sprites));
+    WriteBlankCharSet(folder);
     std::string script = "60 Decision\n200 F9\n";
     long frame = 220;
     for (const std::string key : keys) {

@@ -45,10 +45,7 @@ struct NameScene : ::testing::Test {
     opening.Pages[0].Trigger = 3;
     TScriptBuilder(opening.Pages[0].Script).Line(10740, {}, {actor, page, showCurrent ? 1 : 0}).EraseEvent();
     game.WriteTo(folder);
-    TCobaltBitmap sprites;
-    sprites.SetFormat(8, 288, 256);
-    fs::create_directories(folder / "CharSet");
-    cobalt_image::WriteFileBytes((folder / "CharSet" / "Hero1.png").string(), cobalt_image::WritePng(sprites));
+    WriteBlankCharSet(folder);
     std::string script = "60 Decision\n";
     long frame = 200;
     for (const char* key : keys) {

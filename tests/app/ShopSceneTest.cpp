@@ -57,10 +57,7 @@ struct ShopScene : ::testing::Test {
         .Line(20721).Indent(1).Switch(2, true).Indent(-1)
         .EraseEvent();
     game.WriteTo(folder);
-    TCobaltBitmap sprites;
-    sprites.SetFormat(8, 288, 256);
-    fs::create_directories(folder / "CharSet");
-    cobalt_image::WriteFileBytes((folder / "CharSet" / "Hero1.png").string(), cobalt_image::WritePng(sprites));
+    WriteBlankCharSet(folder);
     std::string script = "60 Decision\n";
     long frame = 200;
     for (const std::string key : keys) {

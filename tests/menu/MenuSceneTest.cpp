@@ -126,11 +126,9 @@ struct MenuScene : ::testing::Test {
     if (opening) opening(script);
     script.EraseEvent();
     game.WriteTo(folder);
-    for (const char* sub : {"System", "CharSet", "Sound"}) fs::create_directories(folder / sub);
+    for (const char* sub : {"System", "Sound"}) fs::create_directories(folder / sub);
     cobalt_image::WriteFileBytes((folder / "System" / "Skin.png").string(), cobalt_image::WritePng(test_skin::SystemBitmap()));
-    TCobaltBitmap sprites;
-    sprites.SetFormat(8, 288, 256);
-    cobalt_image::WriteFileBytes((folder / "CharSet" / "Hero1.png").string(), cobalt_image::WritePng(sprites));
+    WriteBlankCharSet(folder);
     // Sounds long enough to be still playing when the run ends.
     const auto wave = audio_test::PcmWaveFile(1, 22050, 16, std::vector<int16_t>(22050 * 30, 1000));
     for (const char* name : {"Decide", "Buzz", "Cancel", "Gulp"})

@@ -11,6 +11,7 @@
 #include "app/FormKesGameMain.h"
 #include "game/Startup.h"
 #include "gfx/CobaltDraw.h"
+#include "gfx/CobaltImage.h"
 #include "support/TestHost.h"
 
 struct TGamePlay {
@@ -46,3 +47,11 @@ struct TGamePlay {
     }
   }
 };
+
+// A blank character set of the size sprites are cut from, as CharSet/NAME.png of the game folder.
+inline void WriteBlankCharSet(const std::filesystem::path& folder, const std::string& name = "Hero1") {
+  TCobaltBitmap sprites;
+  sprites.SetFormat(8, 288, 256);
+  std::filesystem::create_directories(folder / "CharSet");
+  cobalt_image::WriteFileBytes((folder / "CharSet" / (name + ".png")).string(), cobalt_image::WritePng(sprites));
+}

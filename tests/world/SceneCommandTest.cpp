@@ -40,10 +40,7 @@ struct SceneCommands : ::testing::Test {
     lines(script);
     script.EraseEvent();
     game.WriteTo(folder);
-    TCobaltBitmap sprites;
-    sprites.SetFormat(8, 288, 256);
-    fs::create_directories(folder / "CharSet");
-    cobalt_image::WriteFileBytes((folder / "CharSet" / "Hero1.png").string(), cobalt_image::WritePng(sprites));
+    WriteBlankCharSet(folder);
     play.Play(folder, frames, "60 Decision\n" + keys);
   }
 };
