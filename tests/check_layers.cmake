@@ -2,7 +2,7 @@
 # the folders before it in LAYERS; the host layer includes only the utilities and itself; host
 # library headers appear only in src/platform/. A folder under src/ that is not in LAYERS fails
 # too, so a new layer is placed in the order (and the README's Layout) before it gets code.
-set(LAYERS base platform data gfx audio input ui game party world menu app)
+set(LAYERS base platform data gfx audio input ui game party world menu battle app)
 set(HOST_HEADERS "SDL|fluidsynth|glib|mpg123|libav|libsw|ft2build|freetype|iconv")
 
 set(bad "")

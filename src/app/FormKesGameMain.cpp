@@ -24,6 +24,7 @@
 #include "data/LD_MapTree.h"
 #include "gfx/CobaltDraw.h"
 #include "input/MultiInput.h"
+#include "battle/LS_Battle.h"
 #include "menu/LS_Menu.h"
 #include "world/KesMessageWindow.h"
 #include "party/LGD_PartyInfo.h"
@@ -43,8 +44,7 @@ std::unique_ptr<TKesScene> CreateGameScene(int id) {
   switch (id) {
     case sceneField: return std::make_unique<TKesFieldScene>();
     case sceneMenu: return std::make_unique<TKesMenuScene>();
-    // The battle scene has no screen of its own yet.
-    case sceneBattle: return std::make_unique<TKesBlankScene>();
+    case sceneBattle: return std::make_unique<TKesBattleScene>();
     case sceneShop: return std::make_unique<TKesShopScene>();
     case sceneName: return std::make_unique<TKesNameScene>();
     case sceneSaveFile: return std::make_unique<TKesSaveFileScene>();
@@ -194,10 +194,12 @@ void TFormKesGameMain::FormShow() {
   }
 
   // Field, menu, battle, shop, name entry, save file, title, game over, debug: creation order.
-  for (int id = 0; id < static_cast<int>(scenes_.size()); ++id)
-    scenes_[id] = sceneFactory_                                   ? sceneFactory_(id)
-                  : options_.viewMap && id == sceneField ? std::make_unique<TKesMapViewScene>(*options_.viewMap)
-                                                         : CreateGameScene(id);
+  for (int id = 0; id < static_cast<int>(scenes_.size()); ++id) {
+    scenes_[id] = sceneFactory_ ? sceneFactory_(id) : nullptr;
+    if (scenes_[id]) continue;
+    scenes_[id] = options_.viewMap && id == sceneField ? std::make_unique<TKesMapViewScene>(*options_.viewMap)
+                                                       : CreateGameScene(id);
+  }
   for (size_t i = 0; i < scenes_.size(); ++i) Kes().scenes[i] = scenes_[i].get();
   if (auto* field = dynamic_cast<TKesFieldScene*>(scenes_[sceneField].get()))
     Kes().startBattle = [field] { field->StartBattle(); };

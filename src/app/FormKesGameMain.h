@@ -44,8 +44,8 @@ class TFormKesGameMain {
   void CobaltDrawMain();
   void GameReset();
 
-  // Makes the scene of an id; the default makes the game's own nine. Tests put scenes of their own
-  // in before FormShow.
+  // Makes the scene of an id; the default makes the game's own nine, and so does a factory that
+  // returns null for an id. Tests put scenes of their own in before FormShow.
   using SceneFactory = std::function<std::unique_ptr<TKesScene>(int id)>;
   void SetSceneFactory(SceneFactory factory) { sceneFactory_ = std::move(factory); }
 

@@ -98,3 +98,7 @@ const std::string& TKesVocabulary::Inn(int set, InnText which) const {
   if (set < 0 || set > 1 || which < InnBeforePrice || which > InnCancel) return Texts[0];
   return Texts[kInnFirst[set] + which];
 }
+
+void TKesVocabulary::SetInn(int set, InnText which, std::string text) {
+  if (set >= 0 && set <= 1 && which >= InnBeforePrice && which <= InnCancel) Texts[kInnFirst[set] + which] = std::move(text);
+}

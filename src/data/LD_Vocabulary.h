@@ -42,6 +42,7 @@ class TKesVocabulary : public TCatalogBaseItem {
   void SetShop(int set, ShopText which, std::string text);
   // set 0..1.
   const std::string& Inn(int set, InnText which) const;
+  void SetInn(int set, InnText which, std::string text);
 
   static bool IsText(int id);
   std::array<std::string, kLastId + 1> Texts;  // by chunk id; [0] stays empty

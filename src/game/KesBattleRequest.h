@@ -3,6 +3,7 @@
 // battle test) before the scene id becomes the battle's; the battle scene reads it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kes {
@@ -19,8 +20,9 @@ struct TKesBattleRequest {
   bool escapeAllowed = true;
   bool defeatContinues = false;
   bool calledByEvent = false;
-  // Where an event's battle writes its outcome; -1 when nobody waits for it.
-  int32_t resultCell = -1;
+  // Where an event's battle reports its outcome (0 victory, 1 escape, 2 defeat, 3 abort); unset
+  // when nobody waits for it.
+  std::function<void(uint8_t)> outcome;
   bool screenWasBlack = false;
 };
 

@@ -141,6 +141,9 @@ void TKesgBaseScripter::Describe(int id, TCatalogVarData& d, bool) {
     case 37: d.Boolean("timingEnabled", TimingEnabled, false); break;
     case 38: d.Boolean("waitingForDecision", WaitingForDecision, false); break;
     case 41: d.Boolean("endOnEscape", EndOnEscape, false); break;
+    // An inn question cannot be open while the game is saved; a save that says so anyway has no
+    // answer to give, and the question decides nothing.
+    case 42: d.Boolean("innPending", innPending_, false); break;
     default: break;
   }
 }
@@ -158,6 +161,11 @@ void TKesgBaseScripter::Reset() {
   TimingCounter = 0;
   choiceResult_ = -1;
   choiceFrame_.reset();
+  innPending_ = false;
+  innResult_ = -1;
+  innFrame_.reset();
+  innPrice_ = 0;
+  battleFrame_.reset();
   choiceIndent_ = -1;
 }
 
@@ -186,8 +194,16 @@ TKesgBaseScripter::MessageWindowState TKesgBaseScripter::MessageWindow() {
 
 bool TKesgBaseScripter::PendingResultsAllow() {
   // In this order: the end-on-escape check of a battle, the inn's decision, the movement wait,
-  // the key wait and the decision-key wait. The battle and inn results join with the commands that
-  // leave them pending.
+  // the key wait and the decision-key wait.
+  if (EndOnEscape) {
+    EndOnEscape = false;
+    const auto frame = battleFrame_.lock();
+    if (frame && Memory(*frame, battleIndent_) == 1) {
+      EndScript();
+      return false;
+    }
+  }
+  if (innPending_ && !InnDecided()) return false;
   if (WaitingForMovement) {
     if (ForcedRouteUnfinished()) return false;
     WaitingForMovement = false;
@@ -303,8 +319,13 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 10130: ChooseFace(line); break;
     case 10140: ShowChoices(frame, line); break;
     case 20140: ChoiceCase(frame, line); break;
+    case 20710:
+    case 20711:
+    case 20712: OutcomeCase(frame, line, line.Code - 20710); break;
     case 20720:
     case 20721: OutcomeCase(frame, line, line.Code - 20720); break;
+    case 20730:
+    case 20731: OutcomeCase(frame, line, line.Code - 20730); break;
     case 10150: InputNumber(line); break;
     case 11410: Wait(line); break;
     case 11610: KeyInput(line); break;
@@ -347,6 +368,8 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11130:
     case 11210: ScreenCommand(line); break;
     case 11560: PlayMovie(line); break;
+    case 10710: StartBattle(line); break;
+    case 10730: Inn(line); break;
     case 10720:
     case 10740:
     case 11910:
@@ -366,8 +389,7 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11020:
     case 11060: PlaceCommand(line); break;
     // Codes whose commands have not landed yet do what a code without an entry does: nothing.
-    // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410. Scenes: 10710
-    // 20710-20712 10730 20730 20731.
+    // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410.
     default:
       // Codes without an entry, the closing lines of structures among them, do nothing.
       break;

@@ -175,8 +175,13 @@ class TKesgBaseScripter : public TCatalogBaseItem {
   // Plays a movie over the game area (code 11560).
   void PlayMovie(const TKesEventScriptLine& line);
   // Hands the game to another scene: the shop, name entry, the save screen, the main menu, game
-  // over, the title.
+  // over, the title; and the battle and inn, whose outcomes come back into the branch memory.
   void SceneCommand(const TKesEventScriptLine& line);
+  void StartBattle(const TKesEventScriptLine& line);
+  void Inn(const TKesEventScriptLine& line);
+  // After the inn's question has closed: the answer into the branch memory, and for a stay the
+  // price paid and the night's rest. False while the question is still shown.
+  bool InnDecided();
   // Teleports, positions, cell queries, erasing and showing the screen, and the view's pan.
   void PlaceCommand(const TKesEventScriptLine& line);
   // A map event by a script's id (10005: the top frame's event); raises the missing-event message.
@@ -208,6 +213,15 @@ class TKesgBaseScripter : public TCatalogBaseItem {
   int choiceResult_ = -1;
   std::weak_ptr<TKesgScriptData> choiceFrame_;
   int32_t choiceIndent_ = -1;
+  // The inn's question, answered like a choice, and what a stay costs.
+  bool innPending_ = false;
+  int innResult_ = -1;
+  std::weak_ptr<TKesgScriptData> innFrame_;
+  int32_t innIndent_ = -1;
+  int32_t innPrice_ = 0;
+  // The structure of the last battle started, for the end-on-escape check.
+  std::weak_ptr<TKesgScriptData> battleFrame_;
+  int32_t battleIndent_ = -1;
 };
 
 // The one main interpreter of the map: it runs the scripts of started events and auto-start

@@ -175,6 +175,25 @@ void TKesFieldScene::ExecuteTeleport() {
   if (!wasBlack) ShowScreen(system.GetTransition(TKesSystem::TeleportShow));
 }
 
+void TKesFieldScene::InnRest() {
+  TKesgSystem& system = *Kes().system;
+  TKesMusic remembered;
+  remembered.CopyFrom(system.CurrentMusic);
+  system.FadeOutMusic(800);
+  if (TKesMessageWindow* message = Kes().messageWindow) message->Close();
+  if (TKesgParty* hero = Hero()) hero->StandStill();
+  FadeOut(3);
+  system.PlayMusic(system.GetMusic(TKesSystem::InnMusic));
+  if (const TKesgPartyInfo* party = Kes().partyInfo)
+    for (int i = 0; i < party->MemberCount(); ++i)
+      if (TKesgPlayerItem* member = party->MemberAt(i)) member->FullRecovery();
+  // The inn tune plays once through; a tune that never ends (or no tune at all) gives up after ten
+  // seconds.
+  for (int frame = 0; frame < 600 && HarmonyIsMusicPlaying() && !HarmonyHasMusicLooped(); ++frame) TransitionFrame();
+  system.PlayMusic(remembered);
+  FadeIn(3);
+}
+
 void TKesFieldScene::RefreshAfterTeleport() {
   TKesgMap& map = *Kes().gameMap;
   for (size_t i = 0; i < map.Events.Count(); ++i) map.Events.ItemAt(i).Updated = false;

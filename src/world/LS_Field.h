@@ -21,6 +21,11 @@ class TKesFieldScene : public TKesScene {
   // The battle request is filled: close the message, remember the music, erase the screen into
   // the battle.
   void StartBattle();
+  // A night at the inn: the music fades, the screen goes dark, the inn tune plays while the party
+  // is healed, then the old music and the map come back.
+  void InnRest();
+  // The battle scene has faded the map back in already.
+  void BattleEnded() { Prepared = true; }
   // After a move: every map event and common event gets one update pass.
   void RefreshAfterTeleport();
   // With members, all of them dead: lets the message window close, then plays the game-over

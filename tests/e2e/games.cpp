@@ -337,6 +337,29 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        demo_game::WritePictures(folder);
        WriteIni(folder, true);
      }},
+    // The demo village with an inn in the opening script: the party, hurt, is asked to stay for 30
+    // gold of its 100.
+    {"demo-inn", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       demo_game::BuildDemo(game);
+       TKesVocabulary& words = game.Database().Vocabulary;
+       words.Set(TKesVocabulary::Currency, "G");
+       const char* innTexts[] = {"A bed is", " a night.", "Will you rest?", "Stay", "Leave"};
+       for (int i = 0; i < 5; ++i) words.SetInn(0, static_cast<TKesVocabulary::InnText>(i), innTexts[i]);
+       TKesEventItem& opening = game.AddEvent(game.Map(1), 1, 3, "Opening");
+       opening.Pages[0].Trigger = 3;
+       TScriptBuilder(opening.Pages[0].Script)
+           .Line(10310, {}, {0, 0, 100})
+           .Line(10430, {}, {0, 0, 0, 0, 0, 50})
+           .Line(10430, {}, {0, 0, 0, 1, 0, 20})
+           .Line(10730, {}, {0, 30})
+           .Line(20730).Indent(1).Switch(1, true).Indent(-1)
+           .Line(20731).Indent(1).Switch(2, true).Indent(-1)
+           .EraseEvent();
+       game.WriteTo(folder);
+       demo_game::WritePictures(folder);
+       WriteIni(folder, true);
+     }},
     // A game whose opening script calls a common event that calls itself without end.
     {"endless-call", [](const std::filesystem::path& folder) {
        TGameBuilder game;
