@@ -6,11 +6,13 @@
 #include "app/LS_Name.h"
 #include "app/LS_Shop.h"
 #include "base/AtomicFile.h"
+#include "battle/BattleRules.h"
 #include "data/GameText.h"
 #include "game/KesRuntime.h"
 #include "menu/LS_Menu.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
+#include "party/LGD_Unit.h"
 #include "world/KesMessageWindow.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_System.h"
@@ -18,6 +20,58 @@
 namespace kes {
 
 std::string DumpText(std::string_view gameText) { return GameTextToUtf8(gameText, Kes().codec); }
+
+namespace {
+
+// The units of both sides and the actions carried out last; a side is "party" or "troop" and an id
+// is the unit's: the actor's database id, or the enemy's troop position + 1.
+constexpr size_t kLastActions = 8;
+
+const char* SideName(bool enemy) { return enemy ? "troop" : "party"; }
+
+nlohmann::ordered_json BattleJson(const TKesBattleRules& battle) {
+  auto units = nlohmann::ordered_json::array();
+  for (const auto* side : {&battle.Party(), &battle.Troop()})
+    for (const TKesgUnitItem* unit : *side) {
+      auto conditions = nlohmann::ordered_json::array();
+      for (int id = 1; id <= unit->Conditions.Count(); ++id)
+        if (unit->HoldsCondition(id)) conditions.push_back(id);
+      units.push_back({{"side", SideName(unit->IsEnemy())},
+                       {"id", unit->Id},
+                       {"present", unit->Present},
+                       {"hp", unit->Hp},
+                       {"sp", unit->Sp},
+                       {"conditions", std::move(conditions)},
+                       {"gauge", unit->AtbGauge}});
+    }
+  auto actions = nlohmann::ordered_json::array();
+  const auto& log = battle.Log();
+  for (size_t i = log.size() > kLastActions ? log.size() - kLastActions : 0; i < log.size(); ++i) {
+    const TKesBattleLogEntry& entry = log[i];
+    auto hits = nlohmann::ordered_json::array();
+    for (const TKesBattleLogEntry::Hit& hit : entry.hits)
+      hits.push_back({{"side", SideName(hit.enemy)},
+                      {"id", hit.id},
+                      {"hp", hit.hpAfter - hit.hpBefore},
+                      {"sp", hit.spAfter - hit.spBefore},
+                      {"missed", hit.missed},
+                      {"critical", hit.critical}});
+    actions.push_back({{"side", SideName(entry.enemy)},
+                       {"id", entry.id},
+                       {"kind", entry.kind},
+                       {"basic", entry.basicType},
+                       {"skill", entry.skillId},
+                       {"item", entry.itemId},
+                       {"hits", std::move(hits)}});
+  }
+  return {{"formation", battle.formation},
+          {"escapeChance", battle.escapeChance},
+          {"outcome", battle.outcome},
+          {"units", std::move(units)},
+          {"actions", std::move(actions)}};
+}
+
+}  // namespace
 
 std::string StateDumpJson(const TDumpContext& context) {
   const TKesgSystem* system = Kes().system;
@@ -101,6 +155,7 @@ std::string StateDumpJson(const TDumpContext& context) {
   if (system && system->SceneId == sceneName)
     if (auto* scene = dynamic_cast<TKesNameScene*>(Kes().scenes[sceneName]); scene && scene->Prepared())
       dump["name"] = {{"text", DumpText(scene->NameWindow().Name())}};
+  if (const TKesBattleRules* battle = Kes().battleRules) dump["battle"] = BattleJson(*battle);
   return dump.dump() + "\n";
 }
 

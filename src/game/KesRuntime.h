@@ -29,6 +29,7 @@ class TKesgPanorama;
 class TKesgCommonEvent;
 class TKesgTimers;
 class TKesgPartyInfo;
+class TKesBattleRules;
 class TKesgPlayer;
 class TKesgScreen;
 class TKesgPicture;
@@ -126,6 +127,8 @@ struct TKesRuntime {
   TKesgPartyInfo* partyInfo = nullptr;
   // The heroes, one per database actor; null until the game state exists.
   TKesgPlayer* player = nullptr;
+  // The rules of the battle being fought; null outside a battle.
+  TKesBattleRules* battleRules = nullptr;
   // The screen effects and the pictures scripts lay over the map; null until the game state exists.
   TKesgScreen* screen = nullptr;
   TKesgPicture* pictures = nullptr;

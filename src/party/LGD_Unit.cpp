@@ -410,8 +410,13 @@ bool TargetRowCover(int formation, int32_t row) {
 }  // namespace
 
 int32_t TKesgUnitItem::AttackDamage(const TKesgUnitItem& target) const {
+  return AttackDamageWith(BattleAttack(), [this](int attr) { return WeaponHasAttribute(attr); }, target);
+}
+
+int32_t TKesgUnitItem::AttackDamageWith(int32_t attack, const std::function<bool(int)>& weaponHasAttribute,
+                                        const TKesgUnitItem& target) const {
   const int formation = Kes().battle.formation;
-  int32_t d = std::max(0, BattleAttack() / 2 - target.BattleDefense() / 4);
+  int32_t d = std::max(0, attack / 2 - target.BattleDefense() / 4);
   if (IsActor() && AttackerRowBonus(formation, Row)) d = d * 125 / 100;
   if (const TKesDatabase* db = Database()) {
     std::vector<uint8_t> weapon;
@@ -419,7 +424,7 @@ int32_t TKesgUnitItem::AttackDamage(const TKesgUnitItem& target) const {
       const int32_t attr = db->Attributes[i].Id;
       if (attr < 1) continue;
       if (weapon.size() < static_cast<size_t>(attr)) weapon.resize(attr, 0);
-      weapon[attr - 1] = WeaponHasAttribute(attr) ? 1 : 0;
+      weapon[attr - 1] = weaponHasAttribute(attr) ? 1 : 0;
     }
     d = AttributeMultiplied(d, weapon, target);
   }

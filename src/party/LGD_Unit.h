@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -182,6 +183,10 @@ class TKesgUnitItem : public TCatalogItem {
   // attrSet: one byte per attribute id from 1, non-zero = in the set (as skills and items hold it).
   static int32_t AttributeMultiplied(int32_t value, std::span<const uint8_t> attrSet, const TKesgUnitItem& target);
   int32_t AttackDamage(const TKesgUnitItem& target) const;
+  // The same formula with another attack value and another test of the weapon's attributes (an
+  // actor's attacking hand).
+  int32_t AttackDamageWith(int32_t attack, const std::function<bool(int)>& weaponHasAttribute,
+                           const TKesgUnitItem& target) const;
   // Draws one random number when the effect and the variance are above 0.
   int32_t SkillEffect(const TKesSkillItem& skill, const TKesgUnitItem& target) const;
   int32_t SkillSpCost(const TKesSkillItem& skill) const;
