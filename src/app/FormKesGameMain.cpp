@@ -168,6 +168,20 @@ void TFormKesGameMain::FormShow() {
   Kes().timers = &saveData_->Timers();
   Kes().partyInfo = &saveData_->PartyInfo();
   Kes().player = &saveData_->Player();
+  Kes().monsters = &saveData_->Monsters();
+  Kes().switchIsOn = [](int32_t id) { return Kes().system && Kes().system->GetSwitch(id) != 0; };
+  Kes().playSound = [](const TKesSound& sound) {
+    if (Kes().system) Kes().system->PlaySound(sound);
+  };
+  Kes().playSystemSound = [](int slot) {
+    if (TKesgSystem* system = Kes().system) system->PlaySound(system->GetSound(static_cast<TKesSystem::SoundSlot>(slot)));
+  };
+  Kes().flashScreen = [](int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) {
+    if (Kes().screen) Kes().screen->FlashScreen(red, green, blue, strength, frames, TKesgScreen::FlashOnce);
+  };
+  Kes().shakeScreen = [](int32_t power, int32_t speed, int32_t frames) {
+    if (Kes().screen) Kes().screen->ShakeScreen(power, speed, frames, 0);
+  };
   Kes().screen = &saveData_->Screen();
   Kes().pictures = &saveData_->Pictures();
   windowHost_ = std::make_unique<TKesGameWindowHost>();
@@ -244,6 +258,12 @@ void TFormKesGameMain::FormDestroy() {
   Kes().timers = nullptr;
   Kes().partyInfo = nullptr;
   Kes().player = nullptr;
+  Kes().monsters = nullptr;
+  Kes().switchIsOn = nullptr;
+  Kes().playSound = nullptr;
+  Kes().playSystemSound = nullptr;
+  Kes().flashScreen = nullptr;
+  Kes().shakeScreen = nullptr;
   windowHost_.reset();
   Kes().windowHost = nullptr;
   chipSetGraphic_.reset();

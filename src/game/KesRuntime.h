@@ -31,6 +31,7 @@ class TKesgTimers;
 class TKesgPartyInfo;
 class TKesBattleRules;
 class TKesgPlayer;
+class TKesgMonster;
 class TKesgScreen;
 class TKesgPicture;
 class TKesScene;
@@ -39,6 +40,7 @@ class TKesMapTree;
 class TKesMap;
 class TKesChipSetGraphic;
 class TKesCharSetGraphic;
+class TKesSound;
 namespace platform {
 class Host;
 class GlyphRasterizer;
@@ -129,6 +131,16 @@ struct TKesRuntime {
   TKesgPlayer* player = nullptr;
   // The rules of the battle being fought; null outside a battle.
   TKesBattleRules* battleRules = nullptr;
+  // The enemies of the battle being fought (empty between battles); null until the game state exists.
+  TKesgMonster* monsters = nullptr;
+  // What battles ask of the world's state: whether a switch is on, a sound (as given, or one of the
+  // system's sound slots) and the whole screen's flash and shake. Unset, switches read off and the
+  // rest does nothing.
+  std::function<bool(int32_t)> switchIsOn;
+  std::function<void(const TKesSound&)> playSound;
+  std::function<void(int)> playSystemSound;
+  std::function<void(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames)> flashScreen;
+  std::function<void(int32_t power, int32_t speed, int32_t frames)> shakeScreen;
   // The screen effects and the pictures scripts lay over the map; null until the game state exists.
   TKesgScreen* screen = nullptr;
   TKesgPicture* pictures = nullptr;

@@ -634,8 +634,6 @@ int32_t TKesgPlayerItem::HitRate() const {
   return weapon && weapon->IsWeapon() && weapon->HitRate != -1 ? weapon->HitRate : 90;
 }
 
-void TKesgPlayerItem::ChooseAutoAction() { base::AssertionFailure(kUnit); }
-
 bool TKesgPlayerItem::MayUse(const TKesItemItem& item) const {
   const TKesDatabase* db = Database();
   const bool byClass = db && db->System.ClassBasedUsability != 0;

@@ -9,15 +9,31 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gfx/CobaltSheet.h"
+#include "party/LGD_BattleAnimation.h"
 #include "party/LGD_Unit.h"
 
 class TKesPlayerItem;
 class TKesPlayerJobBase;
 class TKesItemItem;
+
+// What an actor is drawn with in battle, loaded at battle entry and never saved: per pose of its
+// battler set a row of three 48 x 48 cells, and per hand the weapon's row of three 64 x 64 cells,
+// each also mirrored cell by cell (a cell keeps its number either way round), the two missile
+// pictures, and the animation a pose may show in place of its picture.
+struct TKesgBattlerGraphics {
+  static constexpr int kPoses = 32;
+  static constexpr int kCell = 48, kWeaponCell = 64, kCells = 3;
+  std::array<TCobaltSheet, kPoses> poses, mirroredPoses;
+  std::array<TCobaltSheet, 2> weapons, mirroredWeapons;
+  std::array<TCobaltSheet, 2> missiles;
+  TKesgBattleAnimation animation;
+};
 
 class TKesgPlayerItem : public TKesgUnitItem {
  public:
@@ -126,8 +142,56 @@ class TKesgPlayerItem : public TKesgUnitItem {
   bool UsableItem(int32_t itemId) const override;
   // The item's actor set, or its class set when the game decides by class.
   bool MayUse(const TKesItemItem& item) const;
-  // The hero's own action choice belongs to the battle flow; until that exists nobody may ask.
+
+  // ---- in battle; "the hand" is the attacking hand (AttackingHand, slot 0 or 1)
+  // The attack of a blow with the hand: the base stat, the bonuses, the armor and the hand's own
+  // weapon (not the other hand's), halved or doubled by conditions; 1..9999.
+  int32_t HandAttack() const;
+  // Built the same way from the agility, without conditions; 1..999.
+  int32_t HandAgility() const override;
+  // The hand's item when it is a weapon, else null.
+  const TKesItemItem* HandWeapon() const;
+  bool HandWeaponHasAttribute(int attr) const;
+  int32_t HandWeaponConditionChance(int cond) const;
+  // Either hand's weapon.
+  bool WeaponHasAttribute(int attr) const override;
+  int32_t WeaponConditionChance(int cond) const override;
+  // The strongest resistance of the worn shield, armor, helmet or accessory (condition mode 0).
+  int32_t ArmorConditionResistance(int cond) const override;
+  // Any weapon held.
+  bool AttacksFirst() const override;
+  bool AttacksAll() const override;
+  // The hand's weapon.
+  bool AttacksTwice() const override;
+  bool IgnoresEvasion() const override;
+  int32_t AttackSpCost() const override;
+  // Any piece of armor worn.
+  bool PreventsCritical() const override;
+  bool RaisesEvasion() const override;
+  // The first weapon's animation, else the second hand's with two weapons, else the unarmed one.
+  int32_t AttackAnimation() const;
+  // The second weapon's with two weapons and both hands full; else 0.
+  int32_t SecondHandAnimation() const;
+  // The command at position i (-1 past position 5): the hero's own list once it has one, else the
+  // database actor's. An entry below 1 ends the list.
+  int32_t BattleCommandAt(int i) const;
+  // The commands offered, up to the first entry below 1.
+  int BattleCommandCount() const;
+  // (item id, count) by ascending id: the inventory, and the worn pieces that invoke a skill one
+  // each, merged, at most 99 of an item.
+  std::vector<std::pair<int32_t, int32_t>> BattleItemList() const;
+  // Rates every usable skill and the plain attack against the troop and the party and takes the
+  // best; a unit that cannot act does nothing and a confused one strikes at random.
   void ChooseAutoAction() override;
+  void RefreshPose() override;
+  // The hero's position in the party; -1 outside it.
+  int PartyPosition() const;
+  // Pose, timers, flash and shake to their battle start, and the battler's pictures loaded.
+  void InitBattleDisplay();
+  // One frame of the flash, the shake, the pose timer and a pending row change.
+  void UpdateBattleFrame();
+  // Null until the hero first enters a battle.
+  TKesgBattlerGraphics* Graphics() const { return graphics_.get(); }
 
   // The database records behind the hero; null when the database lacks them.
   const TKesPlayerItem* Record() const;
@@ -155,6 +219,7 @@ class TKesgPlayerItem : public TKesgUnitItem {
   bool ClassJustChanged = false;
   // The hand that strikes now (slot 0 or 1), set by the battle for each attack.
   int AttackingHand = SlotWeapon;
+  int32_t ShakeOffset = 0;
 
  private:
   int32_t CurveAt(int k, int32_t level) const;
@@ -174,6 +239,8 @@ class TKesgPlayerItem : public TKesgUnitItem {
   int32_t conditionCount_ = 0;
   // Emptying the other hand equips again; this keeps that from going round in circles.
   bool clearingOtherHand_ = false;
+  std::unique_ptr<TKesgBattlerGraphics> graphics_;
+  void LoadBattlerGraphics();
 };
 
 class TKesgPlayer : public TKesList<TKesgPlayerItem> {
@@ -186,4 +253,22 @@ class TKesgPlayer : public TKesList<TKesgPlayerItem> {
   // Both raise "Event script referenced a hero that does not exist." for a missing hero.
   TKesgPlayerItem& ActorAt(int64_t index) const { return ByIndex(index); }
   TKesgPlayerItem& ActorById(int32_t id) const { return ById(id); }
+
+  // ---- the party in battle
+  // Puts everybody in the front row when nobody there could act, then readies every member:
+  // display, acting by itself (always in automatic mode), home position, facing and gauge.
+  void PrepareBattle(bool automaticMode);
+  // Home positions again after the party changed in battle (no front-row step in the database
+  // placement, no left margin), the newest member's display readied, and facings anew.
+  void Reposition();
+  void UpdateFacing();
+  // Target -1 every member, -2 the whole screen, else the member at that position; 0 stops.
+  void PlayPartyAnimation(int32_t animationId, int32_t facing, int32_t target);
+  // One frame of every member's battle display state and of the party animation.
+  void UpdateBattleFrame();
+  TKesgBattleAnimation& PartyAnimation() { return animation_; }
+
+ private:
+  void PlaceMember(TKesgPlayerItem& member, int position, bool entering);
+  TKesgBattleAnimation animation_;
 };

@@ -32,6 +32,7 @@ void TKesgSaveData::Reset() {
   panorama_->Reset();
   interpreter_->Reset();
   commonEvents_->Reset();
+  monsters_->ClearTroop();
 }
 
 void TKesgSaveData::StartNewGame() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "party/LGD_Monster.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "party/LGD_Timer.h"
@@ -54,7 +55,8 @@ class TKesgSaveData {
         map_(std::make_unique<TKesgMap>()),
         panorama_(std::make_unique<TKesgPanorama>()),
         interpreter_(std::make_unique<TKesgScripter>()),
-        commonEvents_(std::make_unique<TKesgCommonEvent>()) {}
+        commonEvents_(std::make_unique<TKesgCommonEvent>()),
+        monsters_(std::make_unique<TKesgMonster>()) {}
 
   // The state of a new game, in the same order.
   void Reset();
@@ -110,6 +112,8 @@ class TKesgSaveData {
   TKesgTimers& Timers() { return partyInfo_->Timers; }
   TKesgPartyInfo& PartyInfo() { return *partyInfo_; }
   TKesgPlayer& Player() { return *player_; }
+  // The enemies of the battle being fought; never saved.
+  TKesgMonster& Monsters() { return *monsters_; }
 
  private:
   // Resets the game and reads the file's sections in order; raises on the first fault.
@@ -132,4 +136,5 @@ class TKesgSaveData {
   TKesgPanoramaSection panoramaSection_;
   std::unique_ptr<TKesgScripter> interpreter_;
   std::unique_ptr<TKesgCommonEvent> commonEvents_;
+  std::unique_ptr<TKesgMonster> monsters_;
 };
