@@ -10,6 +10,7 @@
 #include "data/LD_Vocabulary.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
+#include "party/LGD_Monster.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "party/LGD_Unit.h"
@@ -432,7 +433,9 @@ void TKesBattleRules::PartyEscape(TKesgPlayerItem& actor) {
   actor.Action.BasicType = Act::NoMotion;
 }
 
-void TKesBattleRules::Transform(TKesgUnitItem&) {}
+void TKesBattleRules::Transform(TKesgUnitItem& unit) {
+  if (auto* enemy = dynamic_cast<TKesgMonsterItem*>(&unit)) enemy->Transform(unit.Action.TransformTo);
+}
 
 // ---- skills -------------------------------------------------------------------------------------
 

@@ -8,10 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/StateDump.h"
 #include "data/LD_Database.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
 #include "game/KesScene.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "party/LGD_Monster.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "support/TestUnit.h"
@@ -292,4 +298,213 @@ TEST_F(BattleRules, EscapeChanceFromAverageAgility) {
     rules.ComputeEscapeChance();
     EXPECT_EQ(rules.escapeChance, c.chance);
   }
+}
+
+namespace {
+
+// Two heroes with swords against a troop of two enemies, built from a database as a battle is.
+class BattleFight : public ::testing::Test {
+ protected:
+  enum : int32_t { kSword = 1, kHerb = 2 };
+
+  BattleFight() {
+    Kes().database = &db;
+    Kes().partyInfo = &party;
+    Kes().player = &heroes;
+    Kes().monsters = &troop;
+    Kes().sceneId = [] { return static_cast<int>(sceneBattle); };
+    db.Conditions.GetOrCreate(TKesgUnitItem::kDeath);
+    for (int32_t id = 1; id <= 2; ++id) {
+      TKesPlayerItem& hero = db.Actors.GetOrCreate(id);
+      hero.Name = "Hero" + std::to_string(id);
+      for (int level = 1; level <= 99; ++level) {
+        hero.SetStat(0, level, 120);
+        hero.SetStat(1, level, 30);
+        for (int k = 2; k < 6; ++k) hero.SetStat(k, level, 30);
+      }
+    }
+    TKesItemItem& sword = db.Items.GetOrCreate(kSword);
+    sword.Type = TKesItemItem::Weapon, sword.AttackBonus = 25, sword.HitRate = 95;
+    TKesItemItem& herb = db.Items.GetOrCreate(kHerb);
+    herb.Type = TKesItemItem::Medicine, herb.HpAmount = 50;
+    for (int32_t id = 1; id <= 2; ++id) {
+      TKesMonsterItem& enemy = db.Enemies.GetOrCreate(id);
+      enemy.Name = "Slime" + std::to_string(id);
+      enemy.MaxHp = 150, enemy.Attack = 40, enemy.Defense = 10, enemy.Agility = 25;
+      enemy.Actions.Clear();
+      TKesMonsterActItem& attack = enemy.Actions.Append();
+      attack.Kind = 0, attack.BasicAction = 0, attack.Rating = 50;
+    }
+    TKesMonGroupItem& group = db.Troops.GetOrCreate(1);
+    group.Members.Clear();
+    for (int32_t id = 1; id <= 2; ++id) {
+      TKesMonGroupMonsterItem& m = group.Members.Append();
+      m.MonsterId = id, m.X = 60 + 40 * id, m.Y = 120;
+    }
+  }
+
+  // A new battle: the party in, the troop set up, the rules over both.
+  void Begin(uint64_t seed) {
+    kes::SeedRandom(seed);
+    heroes.Reset();
+    while (party.MemberCount() > 0) party.RemoveMember(party.MemberIdAt(0));
+    for (int32_t id = 1; id <= 2; ++id) {
+      party.AddMember(id);
+      heroes.ActorById(id).SetEquipmentRaw(TKesgPlayerItem::SlotWeapon, kSword);
+      heroes.ActorById(id).FullRecovery();
+    }
+    Kes().battle = kes::TKesBattleRequest();
+    Kes().battle.troopId = 1;
+    troop.SetUpTroop(1);
+    heroes.PrepareBattle(false);
+    std::vector<TKesgUnitItem*> members, enemies;
+    for (int i = 0; i < party.MemberCount(); ++i) members.push_back(party.MemberAt(i));
+    for (int i = 0; i < troop.Size(); ++i) enemies.push_back(&troop.EnemyAt(i));
+    rules.SetSides(members, enemies);
+    rules.formation = Kes().battle.formation;
+    rules.ComputeEscapeChance();
+    rules.ClearLog();
+  }
+
+  // Everyone takes turns at random until one side has fallen or `limit` actions have passed:
+  // heroes attack the first living enemy, enemies choose by their patterns.
+  int Fight(int limit) {
+    int actions = 0;
+    for (; actions < limit; ++actions) {
+      if (troop.AliveCount() == 0 || (!party.MemberAt(0)->IsAlive() && !party.MemberAt(1)->IsAlive())) break;
+      const bool enemyTurn = kes::Random(2) == 0;
+      TKesgUnitItem& unit = enemyTurn ? static_cast<TKesgUnitItem&>(troop.EnemyAt(kes::Random(2)))
+                                      : static_cast<TKesgUnitItem&>(*party.MemberAt(kes::Random(2)));
+      if (!unit.IsAlive()) continue;
+      if (enemyTurn) {
+        unit.ChooseAutoAction();
+      } else {
+        unit.Action.Reset();
+        unit.Action.Kind = Act::Basic, unit.Action.BasicType = Act::Attack;
+        unit.Action.TargetKind = Act::OneEnemy, unit.Action.TargetIndex = 0;
+        unit.ActionState = TKesgUnitItem::Queued;
+      }
+      EXPECT_EQ(rules.CarryOut(unit), TKesBattleRules::Result::Done);
+    }
+    return actions;
+  }
+
+  TKesRuntimeScope runtime;
+  TKesDatabase db;
+  TKesgPartyInfo party;
+  TKesgPlayer heroes;
+  TKesgMonster troop;
+  TKesBattleStage stage;
+  TKesBattleRules rules{stage};
+};
+
+// The log of a whole fight, as the dump shows it.
+std::vector<std::vector<int32_t>> Trace(const std::vector<TKesBattleLogEntry>& log) {
+  std::vector<std::vector<int32_t>> trace;
+  for (const TKesBattleLogEntry& e : log)
+    for (const TKesBattleLogEntry::Hit& h : e.hits)
+      trace.push_back({e.enemy, e.id, h.enemy, h.id, h.hpBefore - h.hpAfter, h.missed, h.critical});
+  return trace;
+}
+
+}  // namespace
+
+// A seed replays a fight blow for blow, and the log holds what every blow did.
+TEST_F(BattleFight, ASeedReplaysTheFight) {
+  Begin(7);
+  Fight(200);
+  const auto first = Trace(rules.Log());
+  ASSERT_GT(first.size(), 4u);
+  EXPECT_TRUE(troop.AliveCount() == 0 || !party.MemberAt(0)->IsAlive() || !party.MemberAt(1)->IsAlive());
+  // A missed blow takes nothing; every other blow at least 1 HP.
+  for (const auto& blow : first) EXPECT_EQ(blow[5] != 0, blow[4] == 0);
+  Begin(7);
+  Fight(200);
+  EXPECT_EQ(Trace(rules.Log()), first);
+  Begin(8);
+  Fight(200);
+  EXPECT_NE(Trace(rules.Log()), first);
+}
+
+TEST_F(BattleFight, EscapeAndItsFailures) {
+  Begin(3);
+  TKesgPlayerItem& hero = *party.MemberAt(0);
+  const auto tryEscape = [&] {
+    hero.Action.Reset();
+    hero.Action.Kind = Act::Basic, hero.Action.BasicType = Act::Escape;
+    hero.ActionState = TKesgUnitItem::Queued;
+    rules.CarryOut(hero);
+  };
+  // With no chance at all every attempt fails and raises the chance by 10.
+  rules.escapeChance = -100;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    tryEscape();
+    EXPECT_EQ(rules.escapeChance, -100 + 10 * attempt);
+    EXPECT_EQ(hero.Action.BasicType, Act::NoMotion);
+    EXPECT_EQ(rules.outcome, -1);
+  }
+  // A battle begun with a first strike is always left.
+  rules.firstStrike = true;
+  tryEscape();
+  EXPECT_EQ(rules.outcome, 1);
+  EXPECT_EQ(party.MemberAt(1)->Action.Kind, Act::Nothing);
+}
+
+TEST_F(BattleFight, MedicineAndTransformation) {
+  Begin(5);
+  party.AddItems(kHerb, 2);
+  TKesgPlayerItem& hero = *party.MemberAt(0);
+  TKesgPlayerItem& hurt = *party.MemberAt(1);
+  hurt.Hp = 10;
+  hero.Action.Reset();
+  hero.Action.Kind = Act::Item, hero.Action.ItemId = kHerb;
+  hero.Action.TargetKind = Act::OneMember, hero.Action.TargetIndex = 1;
+  hero.ActionState = TKesgUnitItem::Queued;
+  EXPECT_EQ(rules.CarryOut(hero), TKesBattleRules::Result::Done);
+  EXPECT_EQ(hurt.Hp, 60);
+  EXPECT_EQ(party.ItemCount(kHerb), 1);
+  // An item no longer held makes the action invalid: the hero waits for a new command.
+  party.RemoveItems(kHerb, 1);
+  hero.ActionState = TKesgUnitItem::Queued;
+  EXPECT_EQ(rules.CarryOut(hero), TKesBattleRules::Result::Wait);
+  EXPECT_EQ(hero.ActionState, TKesgUnitItem::Idle);
+  EXPECT_EQ(hurt.Hp, 60);
+
+  // A slime becomes the other kind, keeping its HP under the new maximum.
+  db.Enemies.GetOrCreate(2).MaxHp = 80;
+  TKesgMonsterItem& slime = troop.EnemyAt(0);
+  slime.Action.Reset();
+  slime.Action.Kind = Act::Transform, slime.Action.TransformTo = 2;
+  EXPECT_EQ(rules.CarryOut(slime), TKesBattleRules::Result::Done);
+  EXPECT_EQ(slime.Record()->Id, 2);
+  EXPECT_EQ(slime.Hp, 80);
+}
+
+// The dump shows both sides and the actions last carried out while a battle is fought.
+TEST_F(BattleFight, TheDumpShowsTheBattle) {
+  Begin(7);
+  TKesgPlayerItem& hero = *party.MemberAt(0);
+  hero.Action.Reset();
+  hero.Action.Kind = Act::Basic, hero.Action.BasicType = Act::Attack;
+  hero.Action.TargetKind = Act::OneEnemy, hero.Action.TargetIndex = 1;
+  hero.ActionState = TKesgUnitItem::Queued;
+  rules.CarryOut(hero);
+  Kes().battleRules = &rules;
+  const auto dump = nlohmann::json::parse(kes::StateDumpJson({}));
+  Kes().battleRules = nullptr;
+  const auto& battle = dump.at("battle");
+  ASSERT_EQ(battle.at("units").size(), 4u);
+  EXPECT_EQ(battle["units"][0]["side"], "party");
+  EXPECT_EQ(battle["units"][2]["side"], "troop");
+  EXPECT_EQ(battle["units"][3]["id"], 2);
+  EXPECT_EQ(battle["units"][3]["hp"], troop.EnemyAt(1).Hp);
+  ASSERT_EQ(battle.at("actions").size(), 1u);
+  const auto& action = battle["actions"][0];
+  EXPECT_EQ(action["side"], "party");
+  EXPECT_EQ(action["id"], hero.Id);
+  ASSERT_EQ(action["hits"].size(), 1u);
+  EXPECT_EQ(action["hits"][0]["side"], "troop");
+  EXPECT_EQ(action["hits"][0]["id"], 2);
+  EXPECT_EQ(action["hits"][0]["hp"], troop.EnemyAt(1).Hp - 150);
+  EXPECT_FALSE(kes::StateDumpJson({}).find("\"battle\"") != std::string::npos);
 }
