@@ -508,3 +508,40 @@ TEST_F(BattleFight, TheDumpShowsTheBattle) {
   EXPECT_EQ(action["hits"][0]["hp"], troop.EnemyAt(1).Hp - 150);
   EXPECT_FALSE(kes::StateDumpJson({}).find("\"battle\"") != std::string::npos);
 }
+
+// Bad game data and hopeless actions end quietly: no target left, a skill whose condition set runs
+// past the database's conditions, a skill or item the database lacks.
+TEST_F(BattleFight, ActionsWithNothingToWorkOn) {
+  Begin(11);
+  for (int i = 0; i < troop.Size(); ++i) troop.EnemyAt(i).Hp = 0;
+  TKesgPlayerItem& hero = *party.MemberAt(0);
+  hero.Action.Reset();
+  hero.Action.Kind = Act::Basic, hero.Action.BasicType = Act::Attack;
+  hero.Action.TargetKind = Act::OneEnemy, hero.Action.TargetIndex = 1;
+  hero.ActionState = TKesgUnitItem::Queued;
+  EXPECT_EQ(rules.CarryOut(hero), TKesBattleRules::Result::Done);
+  EXPECT_TRUE(rules.Log().back().hits.empty());
+
+  Begin(11);
+  TKesSkillItem& curse = db.Skills.GetOrCreate(9);
+  curse.Scope = 0, curse.SpCost = 0, curse.HitRate = 100;
+  curse.ResizeConditionSet(40);  // the database has one condition
+  std::fill(curse.Conditions.begin(), curse.Conditions.end(), 1);
+  TKesgPlayerItem& caster = *party.MemberAt(0);  // the heroes are made anew by each battle
+  caster.LearnSkill(9);
+  caster.Action.Reset();
+  caster.Action.Kind = Act::Skill, caster.Action.SkillId = 9;
+  caster.Action.TargetKind = Act::OneEnemy, caster.Action.TargetIndex = 0;
+  caster.ActionState = TKesgUnitItem::Queued;
+  EXPECT_EQ(rules.CarryOut(caster), TKesBattleRules::Result::Done);
+
+  // An enemy's action naming a skill or item the game lacks is dropped.
+  TKesgMonsterItem& slime = troop.EnemyAt(0);
+  for (const uint8_t kind : {Act::Skill, Act::Item}) {
+    slime.Action.Reset();
+    slime.Action.Kind = kind, slime.Action.SkillId = 77, slime.Action.ItemId = 77;
+    slime.Action.TargetKind = Act::OneMember;
+    EXPECT_EQ(rules.CarryOut(slime), TKesBattleRules::Result::Done);
+  }
+  EXPECT_EQ(party.MemberAt(0)->Hp, party.MemberAt(0)->MaxHp());
+}
