@@ -50,6 +50,13 @@ bool AimsAtOtherSide(const TKesSkillItem& skill) { return skill.Scope <= 1; }
 int ConditionCount() { return Db() ? static_cast<int>(Db()->Conditions.Count()) : 0; }
 int AttributeCount() { return Db() ? static_cast<int>(Db()->Attributes.Count()) : 0; }
 
+// A blow's spread: up to 40 % around the amount, drawn only for an amount of at least 1.
+int32_t Varied(int32_t d) {
+  if (d < 1) return d;
+  const int32_t n = std::max(1, d * 4 / 10);
+  return d + kes::RandomRange(0, n) - n / 2;
+}
+
 bool InSet(const std::vector<uint8_t>& set, int id) { return id >= 1 && id <= static_cast<int>(set.size()) && set[id - 1]; }
 
 }  // namespace
@@ -348,11 +355,7 @@ void TKesBattleRules::AttackResolution(TKesgUnitItem& a, TKesgUnitItem& t) {
   if (critical) d *= 3;
   else if (a.Charged) d *= 2;
   a.Charged = false;
-  if (d >= 1) {
-    const int32_t n = std::max(1, d * 4 / 10);
-    d = d + kes::RandomRange(0, n) - n / 2;
-  }
-  DealDamage(t, d, kPopupDamage, 10, 100);
+  DealDamage(t, Varied(d), kPopupDamage, 10, 100);
   Record(t, hp, sp, false, critical);
 
   const TKesItemItem* weapon = actor ? actor->HandWeapon() : nullptr;
@@ -386,10 +389,7 @@ bool TKesBattleRules::DealDamage(TKesgUnitItem& t, int32_t d, int32_t popupTimer
   } else {
     HealEffect(t, -d, chance);
   }
-  if (t.Hp == 0 && t.IsEnemy()) {
-    Play(TKesSystem::EnemyDefeatedSound);
-    stage_.Collapse(t);
-  }
+  CollapseIfDown(t);
   if (t.Hp > 0 && kes::Random(10) < recoveryRoll)
     for (int cond = 1; cond <= ConditionCount(); ++cond) {
       if (!t.HoldsCondition(cond)) continue;
@@ -397,6 +397,12 @@ bool TKesBattleRules::DealDamage(TKesgUnitItem& t, int32_t d, int32_t popupTimer
       if (c && kes::Random(100) < c->RecoveryOnHit) t.RemoveCondition(cond);
     }
   return true;
+}
+
+void TKesBattleRules::CollapseIfDown(TKesgUnitItem& t) {
+  if (t.Hp != 0 || !t.IsEnemy()) return;
+  Play(TKesSystem::EnemyDefeatedSound);
+  stage_.Collapse(t);
 }
 
 void TKesBattleRules::SelfDestruct(TKesgUnitItem& unit) {
@@ -407,12 +413,7 @@ void TKesBattleRules::SelfDestruct(TKesgUnitItem& unit) {
   for (Unit* member : SideOf(unit.IsActor())) {
     if (!member->IsAlive()) continue;
     const int32_t hp = member->Hp, sp = member->Sp;
-    int32_t d = std::max(0, unit.BattleAttack() - member->BattleDefense() / 2);
-    if (d > 0) {
-      const int32_t n = std::max(1, d * 4 / 10);
-      d = d + kes::RandomRange(0, n) - n / 2;
-    }
-    DealDamage(*member, d, kPopupDamage, 10, 100);
+    DealDamage(*member, Varied(std::max(0, unit.BattleAttack() - member->BattleDefense() / 2)), kPopupDamage, 10, 100);
     Record(*member, hp, sp, false, false);
   }
 }
@@ -592,10 +593,7 @@ bool TKesBattleRules::AbsorbHp(TKesgUnitItem& u, TKesgUnitItem& t, int chance, i
   if (n <= 0) return false;
   t.Damage(n, true);
   u.Heal(n);
-  if (t.Hp == 0 && t.IsEnemy()) {
-    Play(TKesSystem::EnemyDefeatedSound);
-    stage_.Collapse(t);
-  }
+  CollapseIfDown(t);
   return true;
 }
 
@@ -616,10 +614,7 @@ bool TKesBattleRules::InflictCondition(TKesgUnitItem& t, int cond, int chance) {
   if (kes::Random(100) >= scaled * (100 - t.ArmorConditionResistance(cond)) / 100) return false;
   t.AddCondition(cond);
   const bool held = t.HoldsCondition(cond);
-  if (t.Hp == 0 && t.IsEnemy()) {
-    Play(TKesSystem::EnemyDefeatedSound);
-    stage_.Collapse(t);
-  }
+  CollapseIfDown(t);
   return held;
 }
 

@@ -125,6 +125,8 @@ class TKesBattleRules {
   std::vector<TKesgUnitItem*> Targets(const TKesgUnitItem& unit, bool fallback);
   std::vector<TKesgUnitItem*>& SideOf(bool enemies) { return enemies ? troop_ : party_; }
   void Miss(TKesgUnitItem& target);
+  // An enemy brought to 0 HP collapses with its sound.
+  void CollapseIfDown(TKesgUnitItem& t);
   void Record(const TKesgUnitItem& target, int32_t hpBefore, int32_t spBefore, bool missed, bool critical);
 
   TKesBattleStage& stage_;

@@ -178,6 +178,8 @@ class TKesgBaseScripter : public TCatalogBaseItem {
   // over, the title; and the battle and inn, whose outcomes come back into the branch memory.
   void SceneCommand(const TKesEventScriptLine& line);
   void StartBattle(const TKesEventScriptLine& line);
+  // Where a scene reports its outcome into the frame's branch memory at `indent`.
+  static std::function<void(uint8_t)> OutcomeWriter(const std::shared_ptr<TKesgScriptData>& frame, int32_t indent);
   void Inn(const TKesEventScriptLine& line);
   // After the inn's question has closed: the answer into the branch memory, and for a stay the
   // price paid and the night's rest. False while the question is still shown.

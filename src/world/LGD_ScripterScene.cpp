@@ -20,6 +20,16 @@
 #include "world/LGD_System.h"
 #include "world/LS_Field.h"
 
+std::function<void(uint8_t)> TKesgBaseScripter::OutcomeWriter(const std::shared_ptr<TKesgScriptData>& frame,
+                                                              int32_t indent) {
+  // The branch memory grows now, so the scene only ever writes into a place that exists; a frame
+  // that has ended meanwhile takes nothing.
+  Memory(*frame, indent);
+  return [weak = std::weak_ptr<TKesgScriptData>(frame), indent](uint8_t outcome) {
+    if (const auto held = weak.lock()) Memory(*held, indent) = outcome;
+  };
+}
+
 void TKesgBaseScripter::SceneCommand(const TKesEventScriptLine& line) {
   TKesgSystem* system = Kes().system;
   if (!system) return;
@@ -28,15 +38,9 @@ void TKesgBaseScripter::SceneCommand(const TKesEventScriptLine& line) {
       system->EventMessage = true;
       const std::shared_ptr<TKesgScriptData> frame = CallStack.Top();
       if (!frame) break;
-      // The branch memory grows now, so the shop only ever writes into a place that exists; a
-      // frame that has ended meanwhile takes nothing.
-      Memory(*frame, line.Indent);
       std::vector<int32_t> goods;
       for (int32_t i = 4; i < line.ArgCount(); ++i) goods.push_back(line.Arg(i));
-      Kes().shop = {line.Arg(0), line.Arg(1), std::move(goods),
-                    [weak = std::weak_ptr<TKesgScriptData>(frame), indent = line.Indent](uint8_t outcome) {
-                      if (const auto held = weak.lock()) Memory(*held, indent) = outcome;
-                    }};
+      Kes().shop = {line.Arg(0), line.Arg(1), std::move(goods), OutcomeWriter(frame, line.Indent)};
       if (TKesMessageWindow* window = Kes().messageWindow) window->Dispose();
       system->SceneId = sceneShop;
       break;
@@ -114,10 +118,7 @@ void TKesgBaseScripter::StartBattle(const TKesEventScriptLine& line) {
   battle.defeatContinues = line.Arg(4) > 0;
   battle.firstStrike = line.Arg(5) != 0;
   battle.calledByEvent = true;
-  Memory(*frame, line.Indent);
-  battle.outcome = [weak = std::weak_ptr<TKesgScriptData>(frame), indent = line.Indent](uint8_t outcome) {
-    if (const auto held = weak.lock()) Memory(*held, indent) = outcome;
-  };
+  battle.outcome = OutcomeWriter(frame, line.Indent);
   battleFrame_ = frame;
   battleIndent_ = line.Indent;
   if (Kes().startBattle) Kes().startBattle();
