@@ -1,0 +1,110 @@
+#pragma once
+// The battle's own windows, placed by the battle layout (traditional, alternative, gauge) and its
+// small-window setting: the party status with its active-time gauges, the party command (Fight,
+// Auto, Escape), the actor command, the enemy target list, the battle message lines and the
+// enemy's condition line. The scene reads the input and moves their cursors; these windows only
+// show what they are told.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/KesWindow.h"
+
+class TKesgPlayerItem;
+class TKesgMonsterItem;
+
+// Where a battle window stands in a layout (0, 1, 2), without the slide.
+enum class TKesBattleWindowKind { Status, PartyCommand, ActorCommand, EnemyTarget, Message, ConditionLine };
+TRect BattleWindowRect(TKesBattleWindowKind kind, int layout, bool smallWindows);
+
+class TKesBattleStatusWindow : public TKesWindow {
+ public:
+  using TKesWindow::TKesWindow;
+  // Opens at the layout's place with one row (or column) per party member.
+  void OpenStatus(int layout, bool smallWindows);
+  // Every frame: texts redrawn every 8 frames, gauges and bars every frame.
+  void Update() override;
+  void Draw(TCobaltBoard& board) override;
+  void DrawItem(int x, int y, int index) override;
+  void Refresh() override;
+  // The member under the cursor flashes white whenever it moves and every 30 frames (the scene
+  // calls this while the status window has the cursor).
+  void PulseSelected();
+};
+
+class TKesPartyCommandWindow : public TKesWindow {
+ public:
+  using TKesWindow::TKesWindow;
+  // Fight, Auto, Escape; Escape in colour 3 unless the party can escape now.
+  void OpenCommands(int layout, bool smallWindows, bool escapePossible);
+  void DrawItem(int x, int y, int index) override;
+
+ private:
+  bool escapePossible_ = true;
+};
+
+class TKesActorCommandWindow : public TKesWindow {
+ public:
+  using TKesWindow::TKesWindow;
+  // The actor's battle commands, then the row command; an escape-type command in colour 3 when
+  // escaping is not possible.
+  void OpenCommands(int layout, bool smallWindows, const TKesgPlayerItem& actor, bool escapePossible);
+  // The battle command id under the cursor; 0 on the row command.
+  int32_t CurrentCommand() const;
+  bool OnRowCommand() const;
+  void DrawItem(int x, int y, int index) override;
+
+ private:
+  std::vector<int32_t> commands_;
+  bool escapePossible_ = true;
+};
+
+class TKesEnemyTargetWindow : public TKesWindow {
+ public:
+  using TKesWindow::TKesWindow;
+  // One row per visible living enemy (troop positions in order); off screen outside layout 0.
+  void OpenTargets(int layout, bool smallWindows);
+  // The troop position under the cursor; -1 when none is left.
+  int CurrentEnemy() const;
+  const std::vector<int>& Enemies() const { return enemies_; }
+  void DrawItem(int x, int y, int index) override;
+  void Refresh() override;
+
+ private:
+  std::vector<int> enemies_;
+};
+
+// Four lines of which the first is shown.
+class TKesBattleMessageWindow : public TKesWindow {
+ public:
+  using TKesWindow::TKesWindow;
+  void OpenMessages(bool smallWindows);
+  // line 0 to 3.
+  void SetLine(int line, const std::string& text);
+  const std::string& Line(int line) const { return lines_[line]; }
+  void ClearLines();
+  void Refresh() override;
+
+ private:
+  std::string lines_[4];
+};
+
+// Up to five condition names of the enemy being chosen, each in its colour; hidden when it holds
+// none.
+class TKesConditionLineWindow : public TKesWindow {
+ public:
+  using TKesWindow::TKesWindow;
+  void ShowFor(const TKesgMonsterItem* enemy, bool smallWindows);
+  void Refresh() override;
+
+ private:
+  std::vector<int> conditions_;
+};
+
+// Over the battlefield, after the windows: the arrow above the member the status window's cursor
+// chooses, the arrow on the enemy or actor being targeted, and the timers that run in battle.
+void DrawMemberArrow(TCobaltBoard& board, const TKesgPlayerItem& member, int frame);
+void DrawTargetArrow(TCobaltBoard& board, const TKesgMonsterItem& enemy, int frame);
+void DrawTargetArrow(TCobaltBoard& board, const TKesgPlayerItem& member, int frame);
+void DrawBattleTimers(TCobaltBoard& board);
