@@ -131,7 +131,7 @@ void TKesDebugScene::UpdateValue() {
 void TKesDebugScene::Leave() {
   Kes().debugPositions.rightIndex = right_->Index();
   Reset();
-  // The battle scene will take its own visits back once battles run; until then the map does.
+  // Back to the map; a battle that opened the scene takes the turn back from here.
   System().SceneId = sceneField;
   if (Kes().gameMap) Kes().gameMap->Events.RefreshAll();
 }

@@ -7,6 +7,7 @@
 #include "app/LS_Shop.h"
 #include "base/AtomicFile.h"
 #include "battle/BattleRules.h"
+#include "battle/LS_Battle.h"
 #include "data/GameText.h"
 #include "game/KesRuntime.h"
 #include "menu/LS_Menu.h"
@@ -155,7 +156,21 @@ std::string StateDumpJson(const TDumpContext& context) {
   if (system && system->SceneId == sceneName)
     if (auto* scene = dynamic_cast<TKesNameScene*>(Kes().scenes[sceneName]); scene && scene->Prepared())
       dump["name"] = {{"text", DumpText(scene->NameWindow().Name())}};
-  if (const TKesBattleRules* battle = Kes().battleRules) dump["battle"] = BattleJson(*battle);
+  const auto* scene = dynamic_cast<const TKesBattleScene*>(Kes().scenes[sceneBattle]);
+  if (const TKesBattleRules* battle = Kes().battleRules) {
+    dump["battle"] = BattleJson(*battle);
+    if (scene && scene->Started()) {
+      auto& json = dump["battle"];
+      json["phase"] = scene->PhaseValue();
+      json["inputState"] = scene->InputStateValue();
+      json["window"] = scene->ActiveWindow();
+      json["cursor"] = scene->ActiveCursor();
+      json["actor"] = scene->ActiveActorId();
+    }
+  } else if (scene && scene->LastOutcome() >= 0) {
+    // The battle is over: what it ended with stays readable until the next one starts.
+    dump["battle"] = {{"phase", static_cast<int>(TKesBattleScene::Ended)}, {"outcome", scene->LastOutcome()}};
+  }
   return dump.dump() + "\n";
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/LD_Battle.h"
 #include "data/LD_Database.h"
 #include "data/LD_Item.h"
 #include "data/LD_Skill.h"
@@ -55,6 +56,12 @@ int32_t Varied(int32_t d) {
   if (d < 1) return d;
   const int32_t n = std::max(1, d * 4 / 10);
   return d + kes::RandomRange(0, n) - n / 2;
+}
+
+// A command an event may repeat: the attack and the two skill kinds.
+bool RepeatableCommand(int32_t commandId) {
+  const TKesBattleCMDItem* command = Db() ? Db()->Battle.Commands.Find(commandId) : nullptr;
+  return command && command->Type <= TKesBattleCMDItem::SkillSubset;
 }
 
 bool InSet(const std::vector<uint8_t>& set, int id) { return id >= 1 && id <= static_cast<int>(set.size()) && set[id - 1]; }
@@ -297,8 +304,11 @@ void TKesBattleRules::ActorAttack(TKesgPlayerItem& actor) {
   if (actor.TwoWeapons && actor.Equipment[0] != 0 && actor.Equipment[1] != 0) hands.push_back(TKesgPlayerItem::SlotShield);
   for (const int hand : hands) {
     actor.AttackingHand = hand;
-    const int strikes = actor.AttacksTwice() ? 2 : 1;
+    int strikes = actor.AttacksTwice() ? 2 : 1;
+    if (actor.RepeatCommandId > 0 && actor.RepeatCommandId == actor.LastCommandId && RepeatableCommand(actor.LastCommandId))
+      strikes *= std::max(1, actor.RepeatCount);
     for (int s = 0; s < strikes; ++s) {
+      stage_.Strike(actor);
       int32_t cost = actor.AttackSpCost();
       if (actor.HalvesSpCost()) cost = (cost + 1) / 2;
       actor.LoseSp(cost);

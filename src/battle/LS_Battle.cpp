@@ -1,15 +1,32 @@
 #include "battle/LS_Battle.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "battle/BattleDisplay.h"
+#include "battle/KesBattleWindows.h"
+#include "battle/LGD_BattleScripter.h"
 #include "data/LD_Battle.h"
 #include "data/LD_CommonEvent.h"
 #include "data/LD_Database.h"
+#include "data/LD_Item.h"
+#include "data/LD_MonGroup.h"
 #include "data/LD_Music.h"
+#include "data/LD_Skill.h"
 #include "data/LD_Status.h"
+#include "data/LD_Vocabulary.h"
+#include "game/KesRandom.h"
 #include "game/KesRuntime.h"
 #include "game/Startup.h"
 #include "gfx/CobaltDraw.h"
+#include "input/MultiInput.h"
+#include "party/KesItemWindow.h"
+#include "party/KesSkillWindow.h"
+#include "party/LGD_Monster.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
+#include "platform/Host.h"
+#include "world/KesMessageWindow.h"
 #include "world/LGD_Scripter.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
@@ -17,19 +34,63 @@
 
 namespace {
 
-constexpr int kBattleTestLinger = 30;
+using Act = TKesgUnitActItem;
 
+constexpr int kBattleTestLinger = 30;
+constexpr int kEndCountdown = 60;
+constexpr int kSlideFrames = 9;
+constexpr int kSlideStep = 8;
+// A motion or an animation that never reports its end must not hold the battle for ever.
+constexpr int kMaxMotionFrames = 600;
+
+TKesgSystem& System() { return *Kes().system; }
 TKesFieldScene* Field() { return dynamic_cast<TKesFieldScene*>(Kes().scenes[sceneField]); }
+TMultiInput& Input() { return *Kes().input; }
+bool Pressed(int button) { return Kes().input && Kes().input->IsPressed(button); }
+bool Held(int button) { return Kes().input && Kes().input->IsHeld(button); }
+void FlushInput() {
+  if (Kes().input) Kes().input->Flush();
+}
+void Play(TKesSystem::SoundSlot slot) {
+  if (TKesgSystem* system = Kes().system) system->PlaySound(system->GetSound(slot));
+}
+
+const std::string& Term(int id) {
+  static const std::string none;
+  return Kes().database ? Kes().database->Vocabulary.Get(id) : none;
+}
+
+TKesgPartyInfo* Party() { return Kes().partyInfo; }
+int MemberCount() { return Party() ? Party()->MemberCount() : 0; }
+TKesgPlayerItem* Member(int position) {
+  return position >= 0 && position < MemberCount() ? Party()->MemberAt(position) : nullptr;
+}
+int EnemyCount() { return Kes().monsters ? Kes().monsters->Size() : 0; }
+TKesgMonsterItem* Enemy(int position) {
+  return position >= 0 && position < EnemyCount() ? &Kes().monsters->EnemyAt(position) : nullptr;
+}
+
+bool ActsAutomatically(const TKesgPlayerItem& actor) {
+  return actor.AutoThisBattle || actor.AttacksEnemiesAtRandom() || actor.AttacksAlliesAtRandom();
+}
+
+const TKesBattleCMDItem* Command(int32_t id) {
+  return Kes().database ? Kes().database->Battle.Commands.Find(id) : nullptr;
+}
+
+std::string Format(const char* pattern, auto... values) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, pattern, values...);
+  return buffer;
+}
 
 // Conditions that only last a battle leave the heroes whose armor put them on.
 void ShedBattleOnlyArmorConditions() {
-  const TKesgPartyInfo* party = Kes().partyInfo;
-  if (!party) return;
-  for (int i = 0; i < party->MemberCount(); ++i) {
-    TKesgPlayerItem* member = party->MemberAt(i);
+  const TKesDatabase* db = Kes().database;
+  const auto count = db ? static_cast<int>(db->Conditions.Count()) : 0;
+  for (int i = 0; i < MemberCount(); ++i) {
+    TKesgPlayerItem* member = Member(i);
     if (!member) continue;
-    const TKesDatabase* db = Kes().database;
-    const auto count = db ? static_cast<int>(db->Conditions.Count()) : 0;
     for (int id = 1; id <= count; ++id) {
       const TKesStatusItem* condition = db->Conditions.Find(id);
       if (condition && condition->Type == 0 && member->HoldsCondition(id) && member->ArmorHoldsCondition(id))
@@ -49,28 +110,354 @@ void AfterDefeatOnTheMap(const TKesBattle& layout) {
   if (event && Kes().interpreter) Kes().interpreter->CallStack.Push(0, event->Script);
 }
 
+// Sets a flag for the length of a scope, also when the scope is left by an exception.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TFlagScope() { flag_ = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
-void TKesBattleScene::Reset() { TKesScene::Reset(); }
+TKesBattleScene::TKesBattleScene()
+    : rules_(std::make_unique<TKesBattleRules>(static_cast<TKesBattleStage&>(*this))),
+      scripter_(std::make_unique<TKesgBattleScripter>()),
+      display_(std::make_unique<TKesBattleDisplay>()) {
+  scripter_->SetHost(this);
+}
+
+TKesBattleScene::~TKesBattleScene() {
+  if (Kes().battleRules == rules_.get()) Kes().battleRules = nullptr;
+}
+
+// ---- lifecycle --------------------------------------------------------------------------------
+
+void TKesBattleScene::Reset() {
+  TKesScene::Reset();
+  started_ = false;
+  inputState_ = PartyCommand;
+  phase_ = Running;
+  readyQueue_.fill(-1);
+  actionQueue_.clear();
+  activeActor_ = nullptr;
+  activeActorIndex_ = -1;
+  victoryPending_ = defeatPending_ = false;
+  endCountdown_ = 0;
+  eventCheckPending_ = false;
+  autoMode_ = false;
+  gaugesRun_ = true;
+  cancelHeld_ = false;
+  checkingPages_ = false;
+  choosing_ = Choice::Command;
+  statusCursor_ = -1;
+  slide_ = 0;
+  actingUnit_ = nullptr;
+  CloseWindows();
+  if (Kes().player) Kes().player->PartyAnimation().Stop();
+  if (Kes().monsters) Kes().monsters->Animation().Stop();
+  scripter_->Reset();
+  if (Kes().battleRules == rules_.get()) Kes().battleRules = nullptr;
+}
+
+int TKesBattleScene::Layout() const {
+  return Kes().database ? std::clamp<int>(Kes().database->Battle.WindowLayout, 0, 2) : 0;
+}
+
+bool TKesBattleScene::SmallWindows() const { return Kes().database && Kes().database->Battle.SmallWindows == 1; }
+
+void TKesBattleScene::CreateWindows() {
+  if (status_ || !Kes().windowHost) return;
+  TKesWindowHost& host = *Kes().windowHost;
+  status_ = std::make_unique<TKesBattleStatusWindow>(host);
+  partyCommand_ = std::make_unique<TKesPartyCommandWindow>(host);
+  actorCommand_ = std::make_unique<TKesActorCommandWindow>(host);
+  enemyTarget_ = std::make_unique<TKesEnemyTargetWindow>(host);
+  messages_ = std::make_unique<TKesBattleMessageWindow>(host);
+  conditionLine_ = std::make_unique<TKesConditionLineWindow>(host);
+  skills_ = std::make_unique<TKesSkillWindow>(host);
+  items_ = std::make_unique<TKesItemWindow>(host);
+}
+
+void TKesBattleScene::CloseWindows() {
+  for (TKesWindow* window : std::initializer_list<TKesWindow*>{status_.get(), partyCommand_.get(), actorCommand_.get(),
+                                                                enemyTarget_.get(), messages_.get(),
+                                                                conditionLine_.get(), skills_.get(), items_.get()})
+    if (window) window->Dispose();
+}
+
+// ---- the battle's course ----------------------------------------------------------------------
 
 void TKesBattleScene::Update() {
   try {
-    EndBattle(Abort);
+    if (!started_) Begin();
+    Frame();
+    if (inputState_ == Escaping) EndBattle(Escape);
+    if (phase_ == Running && (inputState_ == ChooseActor || inputState_ == ActorCommand) && !victoryPending_ &&
+        !defeatPending_)
+      CarryOutNext();
   } catch (const EKesBattleEnd&) {
   }
 }
 
-void TKesBattleScene::Draw() { Kes().draw->Board().Clear(); }
+void TKesBattleScene::Begin() {
+  Reset();
+  started_ = true;
+  lastOutcome_ = -1;
+  CreateWindows();
+  kes::TKesBattleRequest& request = Kes().battle;
+  TKesgSystem& system = System();
+  display_->LoadBackdrop(request.backdropName, request.terrainId);
+  if (request.formation == 2 || request.formation == 4) request.firstStrike = false;
+
+  if (Kes().monsters) Kes().monsters->SetUpTroop(request.troopId);
+  if (Kes().player) Kes().player->PrepareBattle(false);
+  if (Party()) Party()->ResetTurns();
+  for (int i = 0; i < MemberCount(); ++i)
+    if (TKesgPlayerItem* member = Member(i)) member->TurnCount = 0;
+  if (Kes().monsters) Kes().monsters->ResetTurnCounts();
+  if (Kes().screen) Kes().screen->ClearFlash();
+
+  std::vector<TKesgUnitItem*> party, troop;
+  for (int i = 0; i < MemberCount(); ++i)
+    if (TKesgPlayerItem* member = Member(i)) party.push_back(member);
+  for (int i = 0; i < EnemyCount(); ++i) troop.push_back(Enemy(i));
+  rules_->SetSides(std::move(party), std::move(troop));
+  rules_->formation = request.formation;
+  rules_->firstStrike = request.firstStrike;
+  rules_->outcome = -1;
+  rules_->ClearLog();
+  rules_->ComputeEscapeChance();
+  Kes().battleRules = rules_.get();
+
+  if (status_) status_->OpenStatus(Layout(), SmallWindows());
+  ShowScreen(system.GetTransition(TKesSystem::BattleStartShow));
+  if (!Term(TKesVocabulary::BattleStart).empty()) ShowLine(Term(TKesVocabulary::BattleStart), 10, 80);
+  const int formation = request.formation;
+  if (formation == 1 || formation == 3 || (formation == 0 && request.firstStrike)) ShowLine(Term(TKesVocabulary::FirstStrike), 30, 70);
+  else if (formation != 0) Wait(70, 30);
+
+  if (Kes().player) Kes().player->UpdateFacing();
+  if (Kes().monsters) Kes().monsters->UpdateFacing();
+  if (Layout() != 0 && partyCommand_) {
+    partyCommand_->OpenCommands(Layout(), SmallWindows(), PartyEscapePossible());
+    partyCommand_->SetCursorVisible(true);
+    partyCommand_->SetCursorActive(true);
+  }
+  CheckPages(3, nullptr);
+  inputState_ = Layout() == 0 ? ChooseActor : PartyCommand;
+}
+
+void TKesBattleScene::NextFrame() {
+  if (Kes().input) Input().Update();
+  ++System().FrameCount;
+  Frame();
+  TransitionFrame();
+}
+
+void TKesBattleScene::Wait(int frames, int decisionAfter) {
+  for (int i = 1; i <= frames; ++i) {
+    NextFrame();
+    if (i >= decisionAfter && Pressed(btnDecision)) break;
+  }
+  while (Held(btnCancel)) {
+    cancelHeld_ = true;
+    NextFrame();
+  }
+  cancelHeld_ = false;
+  FlushInput();
+}
+
+bool TKesBattleScene::AnimationPlays() const {
+  return (Kes().player && Kes().player->PartyAnimation().Playing()) ||
+         (Kes().monsters && Kes().monsters->Animation().Playing());
+}
+
+bool TKesBattleScene::EventRuns() const { return scripter_->IsRunning(); }
+
+void TKesBattleScene::Frame() {
+  if (Kes().screen) Kes().screen->Update();
+  if (Kes().player) Kes().player->UpdateBattleFrame();
+  if (Kes().monsters) Kes().monsters->UpdateFrame();
+  display_->UpdateFrame(EventRuns());
+
+  if (phase_ == Running) {
+    if (defeatPending_) {
+      if (--endCountdown_ <= 0) ShowDefeat();
+    } else if (victoryPending_) {
+      if (--endCountdown_ <= 0) ShowVictory();
+    }
+    EndCheck();
+    const bool messageShowing = Kes().messageWindow && Kes().messageWindow->Exists();
+    if (!EventRuns() && !messageShowing && !cancelHeld_) UpdateWindows();
+  }
+  if (EventRuns() && !AnimationPlays()) scripter_->RunFrame();
+  if (!EventRuns() && messages_) messages_->Update();
+  if (Kes().messageWindow) Kes().messageWindow->Update();
+  if (eventCheckPending_ && !AnimationPlays() && !checkingPages_) {
+    eventCheckPending_ = false;
+    CheckPages(2, actingUnit_);
+  }
+  UpdateTimers();
+  if (kes::Startup().testPlayMode && Kes().host && Kes().host->ReadInput().keys[static_cast<int>(platform::HostKey::F9)])
+    OpenDebugScene();
+}
+
+void TKesBattleScene::UpdateTimers() {
+  TKesgTimers* timers = Kes().timers;
+  if (!timers) return;
+  const bool first = timers->timer1Active && timers->timer1InBattle;
+  const bool second = timers->timer2Active && timers->timer2InBattle;
+  if (!first && !second) return;
+  timers->UpdateTimers();
+  if ((first && timers->TimerSeconds(0) == 0) || (second && timers->TimerSeconds(1) == 0)) EndBattle(Abort);
+}
+
+void TKesBattleScene::OpenDebugScene() {
+  TKesScene* debug = Kes().scenes[sceneDebug];
+  if (!debug) return;
+  TKesgSystem& system = System();
+  system.SceneId = sceneDebug;
+  while (system.SceneId == sceneDebug) {
+    if (Kes().input) Input().Update();
+    debug->Update();
+    if (system.SceneId != sceneDebug) break;
+    if (LagAllowsDrawing()) {
+      debug->Draw();
+      Kes().draw->Present();
+    }
+    Kes().draw->Wait();
+  }
+  // The debug scene hands back to the map; a visit from a battle comes back here.
+  if (system.SceneId == sceneField) system.SceneId = sceneBattle;
+  FlushInput();
+}
+
+void TKesBattleScene::EndCheck() {
+  if (phase_ != Running) return;
+  bool anyPresent = false, allDown = true;
+  for (int i = 0; i < MemberCount(); ++i)
+    if (TKesgPlayerItem* member = Member(i)) {
+      anyPresent = anyPresent || member->Present;
+      allDown = allDown && member->IsIncapacitated();
+    }
+  if (!anyPresent) EndBattle(Escape);
+  if (allDown) {
+    if (!defeatPending_) {
+      defeatPending_ = true;
+      endCountdown_ = kEndCountdown;
+    }
+    return;
+  }
+  bool enemyAlive = false;
+  for (int i = 0; i < EnemyCount(); ++i) enemyAlive = enemyAlive || Enemy(i)->IsAlive();
+  if (!enemyAlive && !victoryPending_) {
+    victoryPending_ = true;
+    endCountdown_ = kEndCountdown;
+    if (enemyTarget_) enemyTarget_->Dispose();
+    if (conditionLine_) conditionLine_->Dispose();
+  }
+}
+
+void TKesBattleScene::ShowVictory() {
+  TKesgSystem& system = System();
+  phase_ = VictoryShown;
+  CloseActorCommand();
+  for (int i = 0; i < MemberCount(); ++i)
+    if (TKesgPlayerItem* member = Member(i); member && member->Hp > 0) display_->SetPose(*member, TKesBattleDisplay::kVictory);
+  system.PlayMusic(system.GetMusic(TKesSystem::VictoryMusic));
+  Wait(30, 30);
+  if (messages_) messages_->Dispose();
+
+  int32_t exp = 0, gold = 0;
+  std::vector<int32_t> drops;
+  for (int i = 0; i < EnemyCount(); ++i) {
+    const TKesgMonsterItem& enemy = *Enemy(i);
+    if (!enemy.Present) continue;
+    exp += enemy.Experience();
+    gold += enemy.Gold();
+    if (enemy.DropItem() > 0 && enemy.DropChance() >= kes::Random(100)) drops.push_back(enemy.DropItem());
+  }
+  TKesMessagePool* pool = Kes().messagePool;
+  if (pool) {
+    pool->Clear();
+    pool->Append(Term(TKesVocabulary::Victory) + "\\|");
+    if (exp > 0) pool->Append(Format("%d\001%s\\.", exp, Term(TKesVocabulary::ExperienceGained).c_str()));
+    if (gold > 0)
+      pool->Append(Format("%s\001%d%s%s\\.", Term(TKesVocabulary::GoldGainedBefore).c_str(), gold,
+                          Term(TKesVocabulary::Currency).c_str(), Term(TKesVocabulary::GoldGainedAfter).c_str()));
+    const TKesDatabase* db = Kes().database;
+    for (const int32_t item : drops) {
+      const TKesItemItem* record = db ? db->Items.Find(item) : nullptr;
+      pool->Append(Format("%s%s\\.", record ? record->Name.c_str() : "", Term(TKesVocabulary::ItemFound).c_str()));
+    }
+    ShowPool();
+  }
+  for (int i = 0; i < MemberCount(); ++i)
+    if (TKesgPlayerItem* member = Member(i); member && member->Hp > 0) member->GainExp(exp, true);
+  if (Party()) {
+    Party()->GainGold(gold);
+    for (const int32_t item : drops) Party()->AddItems(item, 1);
+  }
+  ShowPool();
+  EndBattle(Victory);
+}
+
+void TKesBattleScene::ShowDefeat() {
+  TKesgSystem& system = System();
+  phase_ = DefeatShown;
+  CloseActorCommand();
+  system.PlayMusic(system.GetMusic(TKesSystem::GameOverMusic));
+  Wait(60, 60);
+  if (TKesMessagePool* pool = Kes().messagePool) {
+    pool->Clear();
+    pool->Append(Term(TKesVocabulary::Defeat));
+    ShowPool();
+  }
+  EndBattle(Defeat);
+}
+
+void TKesBattleScene::CarryOutNext() {
+  if (actionQueue_.empty()) return;
+  TKesgUnitItem* unit = actionQueue_.front();
+  CheckPages(1, unit);
+  if (actionQueue_.empty() || actionQueue_.front() != unit) return;
+  actingUnit_ = unit;
+  if (rules_->CarryOut(*unit) == TKesBattleRules::Result::Wait) {
+    // An actor whose action can no longer be carried out (its skill or item gone) stands idle
+    // again: it leaves the queue and waits for its gauge and a new command, instead of holding
+    // every unit behind it.
+    if (unit->IsActor() && unit->ActionState == TKesgUnitItem::Idle && !actionQueue_.empty() &&
+        actionQueue_.front() == unit)
+      actionQueue_.pop_front();
+    return;
+  }
+  if (unit->IsEnemy()) CheckPages(2, unit);
+  if (!(unit->Action.Kind == Act::Basic && unit->Action.BasicType == Act::Defend)) unit->Action.Kind = Act::Nothing;
+  if (unit->IsEnemy()) {
+    unit->ActionState = TKesgUnitItem::Idle;
+    eventCheckPending_ = true;
+  }
+  if (!actionQueue_.empty() && actionQueue_.front() == unit) actionQueue_.pop_front();
+  EndCheck();
+}
 
 void TKesBattleScene::EndBattle(Outcome outcome) {
   TKesgSystem& system = *Kes().system;
   kes::TKesBattleRequest& request = Kes().battle;
+  lastOutcome_ = outcome;
+  rules_->outcome = outcome;
   if (request.outcome) request.outcome(static_cast<uint8_t>(outcome));
   if (TKesgPlayer* actors = Kes().player)
     for (size_t i = 0; i < actors->Count(); ++i) actors->ActorAt(static_cast<int64_t>(i)).EndBattleCleanup();
 
   EraseScreen(system.GetTransition(TKesSystem::BattleEndErase));
   Reset();
+  phase_ = Ended;
   if (Kes().screen) Kes().screen->ClearFlash();
 
   if (kes::Startup().battleTestMode) {
@@ -85,7 +472,7 @@ void TKesBattleScene::EndBattle(Outcome outcome) {
     throw EKesBattleEnd();
   }
 
-  if (TKesgPartyInfo* party = Kes().partyInfo) {
+  if (TKesgPartyInfo* party = Party()) {
     party->CountBattle();
     if (outcome == Victory) party->CountVictory();
     if (outcome == Escape) party->CountEscape();
@@ -104,3 +491,726 @@ void TKesBattleScene::EndBattle(Outcome outcome) {
   if (field) field->BattleEnded();
   throw EKesBattleEnd();
 }
+
+// ---- gauges and commands ----------------------------------------------------------------------
+
+void TKesBattleScene::UpdateWindows() {
+  if (slide_ != 0) {
+    SlideWindows(slide_ > 0);
+    return;
+  }
+  if (status_) status_->Update();
+  UpdateGauges();
+  switch (inputState_) {
+    case PartyCommand: UpdatePartyCommand(); break;
+    case ChooseActor: ChooseNextActor(); break;
+    case ActorCommand: UpdateActorCommand(); break;
+    default: break;
+  }
+}
+
+int32_t TKesBattleScene::GaugeStep(int32_t agility, int64_t sum) const {
+  const int64_t share = std::max<int64_t>(1, sum * 100 / (static_cast<int64_t>(agility) + 1));
+  return static_cast<int32_t>(TKesgUnitItem::kFullGauge / share);
+}
+
+void TKesBattleScene::UpdateGauges() {
+  if (phase_ != Running || !status_ || !status_->Exists() || EventRuns()) return;
+  bool allDown = true;
+  for (int i = 0; i < MemberCount(); ++i)
+    if (const TKesgPlayerItem* m = Member(i)) allDown = allDown && m->IsIncapacitated();
+  if (allDown) return;
+  if (inputState_ == ChooseActor && Layout() != 0 && Pressed(btnCancel)) {
+    // Back to the party command window.
+    Play(TKesSystem::CancelSound);
+    statusCursor_ = -1;
+    inputState_ = PartyCommand;
+    slide_ = -kSlideFrames;
+    return;
+  }
+  int64_t sum = 0;
+  for (int i = 0; i < MemberCount(); ++i)
+    if (const TKesgPlayerItem* m = Member(i); m && m->Present) sum += m->BattleAgility();
+  for (int i = 0; i < EnemyCount(); ++i)
+    if (Enemy(i)->Present) sum += Enemy(i)->BattleAgility();
+  const bool waitMode = System().BattleWaitOption;
+  const bool grows = inputState_ != PartyCommand && (!waitMode || inputState_ == ChooseActor);
+  const bool animation = AnimationPlays();
+  const bool partyAnimation = Kes().player && Kes().player->PartyAnimation().Playing();
+
+  for (int p = 0; p < MemberCount(); ++p) {
+    TKesgPlayerItem* m = Member(p);
+    if (!m || !m->CanAct() || m->ActionState == TKesgUnitItem::Queued) continue;
+    if (!grows || animation) continue;
+    m->AtbGauge += GaugeStep(m->BattleAgility(), sum);
+    if (m->AtbGauge > TKesgUnitItem::kFullGauge) {
+      m->AtbGauge = TKesgUnitItem::kFullGauge;
+      if (!partyAnimation && std::find(readyQueue_.begin(), readyQueue_.end(), p) == readyQueue_.end()) {
+        const auto free = std::find(readyQueue_.begin(), readyQueue_.begin() + 4, -1);
+        if (free != readyQueue_.begin() + 4) *free = p;
+      }
+    }
+  }
+  if (!animation) {
+    bool handled = false;
+    for (int i = 0; i < EnemyCount(); ++i) {
+      TKesgMonsterItem& e = *Enemy(i);
+      if (!e.IsAlive()) continue;
+      if (e.AtbGauge > TKesgUnitItem::kFullGauge && gaugesRun_) {
+        if (handled) continue;
+        handled = true;
+        e.AtbGauge = 0;
+        e.ActionState = TKesgUnitItem::Queued;
+        e.ChooseAutoAction();
+        actionQueue_.push_back(&e);
+        if (Party()) Party()->CountTurn();
+        ++e.TurnCount;
+        scripter_->ClearPageDone();
+      } else if (grows && e.ActionState != TKesgUnitItem::Queued) {
+        e.AtbGauge += GaugeStep(e.BattleAgility(), sum);
+      }
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    const TKesgPlayerItem* m = Member(readyQueue_[k]);
+    if (readyQueue_[k] >= 0 && (!m || !m->CanAct())) {
+      RemoveFromReadyQueue(readyQueue_[k]);
+      --k;
+    }
+  }
+}
+
+void TKesBattleScene::RemoveFromReadyQueue(int position) {
+  const auto at = std::find(readyQueue_.begin(), readyQueue_.begin() + 4, position);
+  if (at == readyQueue_.begin() + 4) return;
+  std::copy(at + 1, readyQueue_.end(), at);
+  readyQueue_[3] = -1;
+  readyQueue_[4] = -1;
+}
+
+bool TKesBattleScene::PartyEscapePossible() const {
+  const kes::TKesBattleRequest& request = Kes().battle;
+  const bool turnZero = !Party() || Party()->TurnCount == 0;
+  return request.escapeAllowed && turnZero && (request.firstStrike || request.formation == 1 || request.formation == 3);
+}
+
+bool TKesBattleScene::EscapeCommandPossible() const {
+  return Kes().battle.escapeAllowed && Kes().battle.formation != 4;
+}
+
+void TKesBattleScene::SlideWindows(bool opening) {
+  // slide_ counts the frames left: positive while sliding in, negative while sliding back.
+  const int done = kSlideFrames - std::abs(slide_) + 1;
+  const int shift = kSlideStep * (opening ? done : kSlideFrames - done);
+  for (TKesWindow* window : std::initializer_list<TKesWindow*>{partyCommand_.get(), status_.get(), actorCommand_.get()}) {
+    if (!window || !window->Exists()) continue;
+    const TKesBattleWindowKind kind = window == partyCommand_.get() ? TKesBattleWindowKind::PartyCommand
+                                      : window == status_.get()      ? TKesBattleWindowKind::Status
+                                                                     : TKesBattleWindowKind::ActorCommand;
+    const TRect home = BattleWindowRect(kind, Layout(), SmallWindows());
+    window->MoveTo(home.left - shift, home.top);
+  }
+  slide_ += slide_ > 0 ? -1 : 1;
+}
+
+void TKesBattleScene::UpdatePartyCommand() {
+  if (Layout() == 0) {
+    inputState_ = ChooseActor;
+    return;
+  }
+  if (!partyCommand_) return;
+  partyCommand_->Update();
+  if (!Pressed(btnDecision)) return;
+  switch (partyCommand_->Index()) {
+    case 0:
+    case 1:
+      Play(TKesSystem::DecisionSound);
+      autoMode_ = partyCommand_->Index() == 1;
+      for (int i = 0; i < MemberCount(); ++i)
+        if (TKesgPlayerItem* m = Member(i)) m->AutoThisBattle = autoMode_ || m->AutoBattle;
+      slide_ = kSlideFrames;
+      inputState_ = ChooseActor;
+      partyCommand_->SetCursorActive(false);
+      break;
+    default:
+      if (!PartyEscapePossible()) {
+        Play(TKesSystem::BuzzerSound);
+        break;
+      }
+      Play(TKesSystem::EscapeSound);
+      inputState_ = Escaping;
+      for (int i = 0; i < MemberCount(); ++i)
+        if (TKesgPlayerItem* m = Member(i); m && m->CanAct()) display_->SetPose(*m, TKesBattleDisplay::kEscape);
+      break;
+  }
+}
+
+void TKesBattleScene::ChooseNextActor() {
+  if (Layout() == 0) {
+    if (actorCommand_ && actorCommand_->Exists() && activeActor_) {
+      inputState_ = ActorCommand;
+      return;
+    }
+    if (readyQueue_[0] >= 0) OpenActorCommand(readyQueue_[0]);
+    return;
+  }
+  for (int k = 0; k < 4 && readyQueue_[k] >= 0; ++k) {
+    const TKesgPlayerItem* m = Member(readyQueue_[k]);
+    if (m && m->IsAlive() && ActsAutomatically(*m)) {
+      OpenActorCommand(readyQueue_[k]);
+      return;
+    }
+  }
+  const auto ready = [&](int p) {
+    const TKesgPlayerItem* m = Member(p);
+    return m && m->AtbGauge >= TKesgUnitItem::kFullGauge &&
+           std::find(readyQueue_.begin(), readyQueue_.begin() + 4, p) != readyQueue_.begin() + 4;
+  };
+  if (readyQueue_[0] < 0) {
+    statusCursor_ = -1;
+    return;
+  }
+  const int before = statusCursor_;
+  if (!ready(statusCursor_)) statusCursor_ = readyQueue_[0];
+  const int n = MemberCount();
+  if (Pressed(btnRight) || Pressed(btnLeft)) {
+    const int step = Pressed(btnRight) ? 1 : n - 1;
+    for (int k = 1; k < n; ++k) {
+      const int p = (statusCursor_ + step * k) % n;
+      if (ready(p)) {
+        statusCursor_ = p;
+        break;
+      }
+    }
+  }
+  if (statusCursor_ != before || ++pulse_ >= 30) {
+    pulse_ = 0;
+    if (status_) {
+      status_->SetIndex(statusCursor_);
+      status_->PulseSelected();
+    }
+  }
+  if (Pressed(btnDecision) && ready(statusCursor_)) {
+    Play(TKesSystem::DecisionSound);
+    OpenActorCommand(statusCursor_);
+  }
+}
+
+void TKesBattleScene::OpenActorCommand(int position) {
+  TKesgPlayerItem* actor = Member(position);
+  if (!actor) return;
+  activeActor_ = actor;
+  activeActorIndex_ = position;
+  choosing_ = Choice::Command;
+  if (actorCommand_) {
+    actorCommand_->OpenCommands(Layout(), SmallWindows(), *actor, EscapeCommandPossible());
+    actorCommand_->SetCursorVisible(true);
+    actorCommand_->SetCursorActive(true);
+  }
+  inputState_ = ActorCommand;
+}
+
+void TKesBattleScene::CloseActorCommand() {
+  if (actorCommand_) actorCommand_->Dispose();
+  if (enemyTarget_) enemyTarget_->Dispose();
+  if (conditionLine_) conditionLine_->Dispose();
+  if (skills_) skills_->Dispose();
+  if (items_) items_->Dispose();
+  choosing_ = Choice::Command;
+  activeActor_ = nullptr;
+  activeActorIndex_ = -1;
+}
+
+bool TKesBattleScene::RowCommandAllowed(const TKesgPlayerItem& actor) const {
+  // The row nearest the enemies is the one whose row value equals the facing value.
+  int nearest = 0;
+  for (int i = 0; i < MemberCount(); ++i)
+    if (const TKesgPlayerItem* m = Member(i); m && m->Row == m->Facing) ++nearest;
+  return !(nearest < 2 && actor.Row == actor.Facing);
+}
+
+void TKesBattleScene::UpdateActorCommand() {
+  TKesgPlayerItem* actor = activeActor_;
+  if (!actor || !actor->CanAct()) {
+    CloseActorCommand();
+    inputState_ = ChooseActor;
+    return;
+  }
+  switch (choosing_) {
+    case Choice::Enemy: UpdateEnemyChoice(); return;
+    case Choice::Ally: UpdateAllyChoice(); return;
+    case Choice::Skill: UpdateSkillChoice(); return;
+    case Choice::Item: UpdateItemChoice(); return;
+    case Choice::Command: break;
+  }
+  if (ActsAutomatically(*actor)) {
+    actor->Action.Reset();
+    actor->Action.Kind = Act::Automatic;
+    chosenCommand_ = 0;
+    CommandGiven();
+    return;
+  }
+  if (actorCommand_) actorCommand_->Update();
+  if (Pressed(btnDecision)) {
+    DecideCommand();
+  } else if (Pressed(btnCancel) && Layout() != 0) {
+    Play(TKesSystem::CancelSound);
+    CloseActorCommand();
+    inputState_ = ChooseActor;
+  }
+}
+
+void TKesBattleScene::DecideCommand() {
+  TKesgPlayerItem& actor = *activeActor_;
+  Act& a = actor.Action;
+  if (!actorCommand_) return;
+  if (actorCommand_->OnRowCommand()) {
+    if (!RowCommandAllowed(actor)) {
+      Play(TKesSystem::BuzzerSound);
+      return;
+    }
+    Play(TKesSystem::DecisionSound);
+    a.Reset();
+    a.Kind = Act::Basic;
+    a.BasicType = Act::ChangeRow;
+    chosenCommand_ = 0;
+    CommandGiven();
+    return;
+  }
+  chosenCommand_ = actorCommand_->CurrentCommand();
+  const TKesBattleCMDItem* command = Command(chosenCommand_);
+  if (!command) {
+    Play(TKesSystem::BuzzerSound);
+    return;
+  }
+  switch (command->Type) {
+    case TKesBattleCMDItem::Attack:
+      Play(TKesSystem::DecisionSound);
+      a.Reset();
+      a.Kind = Act::Basic;
+      a.BasicType = Act::Attack;
+      choosing_ = Choice::Enemy;
+      if (enemyTarget_) {
+        enemyTarget_->OpenTargets(Layout(), SmallWindows());
+        enemyTarget_->SetCursorVisible(true);
+        enemyTarget_->SetCursorActive(true);
+      }
+      returnTo_ = Choice::Command;
+      break;
+    case TKesBattleCMDItem::Defend:
+      Play(TKesSystem::DecisionSound);
+      a.Reset();
+      a.Kind = Act::Basic;
+      a.BasicType = Act::Defend;
+      CommandGiven();
+      break;
+    case TKesBattleCMDItem::Item:
+      Play(TKesSystem::DecisionSound);
+      a.Reset();
+      a.Kind = Act::Item;
+      choosing_ = Choice::Item;
+      if (items_) {
+        items_->OpenItems(actor.Id);
+        items_->SetCursorVisible(true);
+        items_->SetCursorActive(true);
+      }
+      break;
+    case TKesBattleCMDItem::Escape:
+      if (!EscapeCommandPossible()) {
+        Play(TKesSystem::BuzzerSound);
+        break;
+      }
+      Play(TKesSystem::DecisionSound);
+      a.Reset();
+      a.Kind = Act::Basic;
+      a.BasicType = Act::Escape;
+      display_->SetPose(actor, TKesBattleDisplay::kEscape);
+      CommandGiven();
+      break;
+    default:
+      Play(TKesSystem::DecisionSound);
+      a.Reset();
+      a.Kind = Act::Skill;
+      a.BasicType = 7;
+      choosing_ = Choice::Skill;
+      if (skills_) {
+        skills_->OpenSkills(actor.Id, chosenCommand_);
+        skills_->SetCursorVisible(true);
+        skills_->SetCursorActive(true);
+      }
+      break;
+  }
+}
+
+void TKesBattleScene::UpdateEnemyChoice() {
+  if (!enemyTarget_) return;
+  enemyTarget_->Update();
+  const int enemy = enemyTarget_->CurrentEnemy();
+  if (conditionLine_) conditionLine_->ShowFor(Enemy(enemy), SmallWindows());
+  if (Pressed(btnDecision) && enemy >= 0) {
+    Play(TKesSystem::DecisionSound);
+    activeActor_->Action.TargetKind = Act::OneEnemy;
+    activeActor_->Action.TargetIndex = enemy;
+    CommandGiven();
+  } else if (Pressed(btnCancel)) {
+    Play(TKesSystem::CancelSound);
+    enemyTarget_->Dispose();
+    if (conditionLine_) conditionLine_->Dispose();
+    choosing_ = returnTo_;
+  }
+}
+
+void TKesBattleScene::UpdateAllyChoice() {
+  const int n = std::max(1, MemberCount());
+  const int before = allyCursor_;
+  if (Pressed(btnDown) || Pressed(btnRight)) allyCursor_ = (allyCursor_ + 1) % n;
+  if (Pressed(btnUp) || Pressed(btnLeft)) allyCursor_ = (allyCursor_ + n - 1) % n;
+  if (allyCursor_ != before) Play(TKesSystem::CursorSound);
+  if (Pressed(btnDecision)) {
+    Play(TKesSystem::DecisionSound);
+    activeActor_->Action.TargetKind = Act::OneMember;
+    activeActor_->Action.TargetIndex = allyCursor_;
+    CommandGiven();
+  } else if (Pressed(btnCancel)) {
+    Play(TKesSystem::CancelSound);
+    choosing_ = returnTo_;
+  }
+}
+
+void TKesBattleScene::UpdateSkillChoice() {
+  if (!skills_) return;
+  skills_->Update();
+  if (Pressed(btnCancel)) {
+    Play(TKesSystem::CancelSound);
+    skills_->Dispose();
+    choosing_ = Choice::Command;
+    return;
+  }
+  if (!Pressed(btnDecision)) return;
+  const int32_t id = skills_->CurrentSkill();
+  const TKesSkillItem* skill = Kes().database ? Kes().database->Skills.Find(id) : nullptr;
+  if (!skill || !activeActor_->CanUseSkill(id)) {
+    Play(TKesSystem::BuzzerSound);
+    return;
+  }
+  Play(TKesSystem::DecisionSound);
+  activeActor_->Action.SkillId = id;
+  returnTo_ = Choice::Skill;
+  AimSkill(*skill);
+}
+
+void TKesBattleScene::UpdateItemChoice() {
+  if (!items_) return;
+  items_->Update();
+  if (Pressed(btnCancel)) {
+    Play(TKesSystem::CancelSound);
+    items_->Dispose();
+    choosing_ = Choice::Command;
+    return;
+  }
+  if (!Pressed(btnDecision)) return;
+  const int32_t id = items_->CurrentItem();
+  const TKesItemItem* item = Kes().database ? Kes().database->Items.Find(id) : nullptr;
+  if (!item || !activeActor_->UsableItem(id) || !Party() || !Party()->ItemUsableNow(id)) {
+    Play(TKesSystem::BuzzerSound);
+    return;
+  }
+  Play(TKesSystem::DecisionSound);
+  Act& a = activeActor_->Action;
+  a.ItemId = id;
+  returnTo_ = Choice::Item;
+  const bool invokesSkill = (item->Type >= TKesItemItem::Weapon && item->Type <= TKesItemItem::Accessory) ||
+                            item->Type == TKesItemItem::Special;
+  const TKesSkillItem* skill = invokesSkill && Kes().database ? Kes().database->Skills.Find(item->SkillId) : nullptr;
+  if (skill) {
+    a.SkillId = item->SkillId;
+    AimSkill(*skill);
+  } else if (item->Type == TKesItemItem::Medicine && !item->WholeParty) {
+    allyCursor_ = std::max(0, activeActorIndex_);
+    choosing_ = Choice::Ally;
+  } else {
+    a.TargetKind = item->Type == TKesItemItem::Medicine ? Act::AllMembers : Act::NoTarget;
+    CommandGiven();
+  }
+}
+
+void TKesBattleScene::AimSkill(const TKesSkillItem& skill) {
+  Act& a = activeActor_->Action;
+  if (!skill.IsNormal()) {
+    a.TargetKind = Act::NoTarget;
+    CommandGiven();
+    return;
+  }
+  switch (skill.Scope) {
+    case 0:
+      choosing_ = Choice::Enemy;
+      if (enemyTarget_) {
+        enemyTarget_->OpenTargets(Layout(), SmallWindows());
+        enemyTarget_->SetCursorVisible(true);
+        enemyTarget_->SetCursorActive(true);
+      }
+      return;
+    case 1: a.TargetKind = Act::AllEnemies; break;
+    case 2:
+      a.TargetKind = Act::OneMember;
+      a.TargetIndex = activeActorIndex_;
+      break;
+    case 3:
+      allyCursor_ = std::max(0, activeActorIndex_);
+      choosing_ = Choice::Ally;
+      return;
+    default: a.TargetKind = Act::AllMembers; break;
+  }
+  CommandGiven();
+}
+
+void TKesBattleScene::CommandGiven() {
+  TKesgPlayerItem* actor = activeActor_;
+  const int position = activeActorIndex_;
+  if (Party()) Party()->CountTurn();
+  ++actor->TurnCount;
+  actor->LastCommandId = chosenCommand_;
+  scripter_->LastCommandActorId = actor->Id;
+  scripter_->LastTargetKind = actor->Action.TargetKind;
+  scripter_->LastTargetIndex = actor->Action.TargetIndex;
+  if (actor->Action.Kind == Act::Automatic) actor->ChooseAutoAction();
+  actionQueue_.push_back(actor);
+  RemoveFromReadyQueue(position);
+  actor->AtbGauge = 0;
+  actor->ActionState = TKesgUnitItem::Queued;
+  scripter_->ClearPageDone();
+  CloseActorCommand();
+  inputState_ = ChooseActor;
+  CheckPages(1, actor);
+}
+
+// ---- troop pages ------------------------------------------------------------------------------
+
+const TKesMonGroupItem* TKesBattleScene::Troop() const {
+  return Kes().database ? Kes().database->Troops.Find(Kes().battle.troopId) : nullptr;
+}
+
+void TKesBattleScene::CheckPages(int phase, const TKesgUnitItem* acting) {
+  if (checkingPages_ || !gaugesRun_ || !started_) return;
+  if (phase == 2) {
+    const bool message = (messages_ && messages_->IsOpen()) || (Kes().messageWindow && Kes().messageWindow->IsOpen());
+    if (message || scripter_->IsWaiting() || scripter_->WaitingForDecision) return;
+  }
+  const TKesMonGroupItem* troop = Troop();
+  if (!troop) return;
+  TFlagScope checking(checkingPages_);
+  EndCheck();
+  for (;;) {
+    while (scripter_->IsRunning()) {
+      if (Kes().input) Input().Update();
+      ++System().FrameCount;
+      Frame();
+      if (System().SceneId == sceneGameOver) break;
+      if (scripter_->IsRunning()) TransitionFrame();
+    }
+    if (System().SceneId == sceneGameOver) {
+      // Game over reached inside a page: the battle is over with it.
+      Reset();
+      phase_ = Ended;
+      throw EKesBattleEnd();
+    }
+    EndCheck();
+    if (!scripter_->StartNextPage(*troop, phase, acting)) break;
+  }
+}
+
+// ---- messages ---------------------------------------------------------------------------------
+
+void TKesBattleScene::ShowLine(const std::string& text, int minFrames, int maxFrames) {
+  if (messages_) {
+    messages_->OpenMessages(SmallWindows());
+    messages_->SetLine(0, text);
+  }
+  Wait(maxFrames, minFrames);
+  if (messages_) {
+    messages_->ClearLines();
+    messages_->Dispose();
+  }
+}
+
+void TKesBattleScene::ShowPool() {
+  TKesMessagePool* pool = Kes().messagePool;
+  TKesMessageWindow* window = Kes().messageWindow;
+  if (!pool) return;
+  if (!window) {
+    pool->Clear();
+    return;
+  }
+  while (pool->Count() > 0) {
+    window->PrepareOneLine();
+    while (pool->Count() > 0 && window->LineCount() == 0) {
+      const std::string text = pool->TakeFirst();
+      if (!text.empty()) window->AddLine(text);
+    }
+    if (window->LineCount() == 0) {
+      window->Dispose();
+      break;
+    }
+    while (window->Exists()) NextFrame();
+  }
+}
+
+// ---- what the rules show ----------------------------------------------------------------------
+
+bool TKesBattleScene::Busy() const { return AnimationPlays(); }
+
+void TKesBattleScene::Message(const std::string& text, int minFrames, int maxFrames) {
+  ShowLine(text, minFrames, maxFrames);
+}
+
+void TKesBattleScene::Animation(int animationId, Side side, int index) {
+  if (side == Side::Party) {
+    if (Kes().player) Kes().player->PlayPartyAnimation(animationId, 0, index);
+  } else if (Kes().monsters) {
+    Kes().monsters->PlayEnemyAnimation(animationId, 0, side == Side::Screen ? TKesgBattleAnimation::WholeScreen : index);
+  }
+  for (int frame = 0; frame < kMaxMotionFrames && AnimationPlays(); ++frame) NextFrame();
+}
+
+void TKesBattleScene::StepOut(TKesgPlayerItem& actor) {
+  const Act& a = actor.Action;
+  const TKesgUnitItem* target = a.TargetKind == Act::OneEnemy ? Enemy(a.TargetIndex) : nullptr;
+  display_->StepOut(actor, target);
+  for (int frame = 0; frame < kMaxMotionFrames && !display_->MotionDone(actor); ++frame) NextFrame();
+}
+
+void TKesBattleScene::Strike(TKesgPlayerItem& actor) {
+  display_->BeginStrike(actor);
+  for (int frame = 0; frame < kMaxMotionFrames && !display_->StrikeReached(actor); ++frame) NextFrame();
+}
+
+void TKesBattleScene::StepBack(TKesgPlayerItem& actor) {
+  display_->StepBack(actor);
+  for (int frame = 0; frame < kMaxMotionFrames && !display_->MotionDone(actor); ++frame) NextFrame();
+}
+
+void TKesBattleScene::ActorPose(TKesgPlayerItem& actor, Pose pose) {
+  switch (pose) {
+    case Pose::Defend: display_->SetPose(actor, TKesBattleDisplay::kDefend); break;
+    case Pose::Escape: display_->SetPose(actor, TKesBattleDisplay::kEscape); break;
+    case Pose::Item: display_->SetPose(actor, TKesBattleDisplay::kItem); break;
+    case Pose::Idle: display_->SetPose(actor, TKesBattleDisplay::kSettle); break;
+    case Pose::ChangeRow: display_->SetPose(actor, TKesBattleDisplay::kRowChange); break;
+    case Pose::Damage:
+      actor.PoseBeforeHit = actor.Pose;
+      display_->SetPose(actor, TKesBattleDisplay::kHit);
+      break;
+  }
+}
+
+void TKesBattleScene::Blink(TKesgUnitItem& unit, int frames) {
+  if (auto* enemy = dynamic_cast<TKesgMonsterItem*>(&unit)) enemy->BlinkTimer = frames;
+}
+
+void TKesBattleScene::Collapse(TKesgUnitItem& unit) {
+  if (auto* enemy = dynamic_cast<TKesgMonsterItem*>(&unit)) enemy->CollapseTimer = 36;
+}
+
+void TKesBattleScene::FadeAway(TKesgUnitItem& unit, int frames) {
+  auto* enemy = dynamic_cast<TKesgMonsterItem*>(&unit);
+  if (!enemy) return;
+  // Self-destruction grows and fades; running away fades like a collapse.
+  if (unit.Action.Kind == Act::Basic && unit.Action.BasicType == Act::SelfDestruct) enemy->FadeTimer = frames;
+  else enemy->CollapseTimer = 36;
+}
+
+void TKesBattleScene::FlashScreen(int r, int g, int b, int strength, int frames) {
+  if (Kes().screen) Kes().screen->FlashScreen(r, g, b, strength, frames, TKesgScreen::FlashOnce);
+}
+
+void TKesBattleScene::CheckTroopPages(int phase) { CheckPages(phase, actingUnit_); }
+
+void TKesBattleScene::EndBattle(int outcome) { EndBattle(static_cast<Outcome>(std::clamp(outcome, 0, 3))); }
+
+void TKesBattleScene::FinishActing(TKesgUnitItem& unit) {
+  unit.ActionState = TKesgUnitItem::Idle;
+  eventCheckPending_ = true;
+}
+
+// ---- what the troop's pages ask ---------------------------------------------------------------
+
+void TKesBattleScene::PartyFlees() {
+  gaugesRun_ = false;
+  for (int i = 0; i < MemberCount(); ++i) {
+    TKesgPlayerItem* m = Member(i);
+    if (!m || m->IsIncapacitated()) continue;
+    display_->SetPose(*m, TKesBattleDisplay::kEscape);
+    m->Present = false;
+  }
+}
+
+void TKesBattleScene::EnemyFlees(TKesgMonsterItem& enemy) {
+  Play(TKesSystem::EscapeSound);
+  enemy.Present = false;
+  enemy.CollapseTimer = 36;
+}
+
+void TKesBattleScene::EnemyDefeated(TKesgMonsterItem& enemy) { enemy.CollapseTimer = 36; }
+
+void TKesBattleScene::BackdropChanged() { display_->LoadBackdrop(Kes().battle.backdropName, Kes().battle.terrainId); }
+
+void TKesBattleScene::InterpreterStopped() {}
+
+// ---- the picture ------------------------------------------------------------------------------
+
+void TKesBattleScene::Draw() {
+  TCobaltBoard& board = Kes().draw->Board();
+  if (!started_) {
+    board.Clear();
+    return;
+  }
+  display_->Draw(board);
+  for (TKesWindow* window : std::initializer_list<TKesWindow*>{status_.get(), partyCommand_.get(), actorCommand_.get(),
+                                                                enemyTarget_.get(), skills_.get(), items_.get(),
+                                                                messages_.get(), conditionLine_.get()})
+    if (window && window->Exists()) window->Draw(board);
+  if (Kes().messageWindow && Kes().messageWindow->Exists()) Kes().messageWindow->Draw(board);
+  const int frame = System().FrameCount;
+  TKesSystemGraphic& skin = System().Graphic();
+  if (inputState_ == ChooseActor && Layout() != 0 && statusCursor_ >= 0)
+    if (const TKesgPlayerItem* m = Member(statusCursor_)) DrawMemberArrow(board, skin, *m, frame);
+  if (inputState_ == ActorCommand && choosing_ == Choice::Enemy && enemyTarget_)
+    if (const TKesgMonsterItem* e = Enemy(enemyTarget_->CurrentEnemy())) DrawTargetArrow(board, skin, *e, frame);
+  if (inputState_ == ActorCommand && choosing_ == Choice::Ally)
+    if (const TKesgPlayerItem* m = Member(allyCursor_)) DrawTargetArrow(board, skin, *m, frame);
+  DrawBattleTimers(board, skin);
+}
+
+// ---- for the state dump -----------------------------------------------------------------------
+
+std::string TKesBattleScene::ActiveWindow() const {
+  if (!started_ || phase_ != Running) return "";
+  switch (inputState_) {
+    case PartyCommand: return Layout() == 0 ? "" : "party";
+    case ChooseActor: return Layout() == 0 || statusCursor_ < 0 ? "" : "status";
+    case ActorCommand:
+      switch (choosing_) {
+        case Choice::Command: return "actor";
+        case Choice::Enemy: return "enemy";
+        case Choice::Ally: return "ally";
+        case Choice::Skill: return "skill";
+        case Choice::Item: return "item";
+      }
+      return "";
+    default: return "";
+  }
+}
+
+int TKesBattleScene::ActiveCursor() const {
+  const std::string window = ActiveWindow();
+  if (window == "party" && partyCommand_) return partyCommand_->Index();
+  if (window == "status") return statusCursor_;
+  if (window == "actor" && actorCommand_) return actorCommand_->Index();
+  if (window == "enemy" && enemyTarget_) return enemyTarget_->CurrentEnemy();
+  if (window == "ally") return allyCursor_;
+  if (window == "skill" && skills_) return skills_->Index();
+  if (window == "item" && items_) return items_->Index();
+  return -1;
+}
+
+int TKesBattleScene::ActiveActorId() const { return activeActor_ ? activeActor_->Id : 0; }

@@ -7,9 +7,16 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "data/GameBuilder.h"
 #include "data/LD_Database.h"
+#include "data/LD_MapTree.h"
+#include "data/LD_Battle.h"
+#include "data/LD_Animation.h"
+#include "data/LD_Animation2.h"
+#include "data/LD_Monster.h"
+#include "data/LD_MonGroup.h"
 #include "gfx/CobaltImage.h"
 #include "make-demo/DemoGame.h"
 
@@ -90,7 +97,8 @@ std::pair<int32_t, int32_t> TwoLowerTiles(const TKesMap& map) {
 }
 
 // Two heroes with readable curves (stat k at level L is 10 k + L), a sword only the second may
-// hold, a potion, an item of no use in battle, and a test party naming the second hero first.
+// hold, a potion, an item of no use in battle, a test party naming the second hero first, and a
+// bat for them to fight.
 void BattleTestParty(const std::filesystem::path& folder) {
   TGameBuilder game;
   for (const char* name : {"Aldo", "Bren"}) {
@@ -115,6 +123,11 @@ void BattleTestParty(const std::filesystem::path& folder) {
     entry.Level = level;
     entry.Equip[0] = 1;
   }
+  TKesMonsterItem& bat = db.Enemies.GetOrCreate(1);
+  bat.Name = "Bat";
+  bat.MaxHp = 30;
+  TKesMonGroupMonsterItem& member = db.Troops.GetOrCreate(1).Members.Append();
+  member.MonsterId = 1, member.X = 100, member.Y = 110;
   game.AddMap(1, "Field", 20, 15);
   game.SetStart(1, 10, 7);
   game.WriteTo(folder);
@@ -122,9 +135,223 @@ void BattleTestParty(const std::filesystem::path& folder) {
   WriteIni(folder, true);
 }
 
+// ---- battles ----------------------------------------------------------------------------------
+
+void WritePicture(const std::filesystem::path& file, const TCobaltBitmap& bitmap) {
+  std::filesystem::create_directories(file.parent_path());
+  cobalt_image::WriteFileBytes(file.string(), cobalt_image::WritePng(bitmap));
+}
+
+// A backdrop of evening sky over a meadow, a slime, and a fighter with one row of three cells per
+// motion (standing, striking, hurt, fallen), all drawn from their formulas.
+void WriteBattleArt(const std::filesystem::path& folder) {
+  TCobaltBitmap meadow;
+  meadow.SetFormat(8, 320, 240);
+  for (int i = 0; i < 16; ++i) {
+    meadow.palette[1 + i] = {static_cast<uint8_t>(70 + 8 * i), static_cast<uint8_t>(90 + 6 * i), static_cast<uint8_t>(170 - 2 * i), 0};
+    meadow.palette[17 + i] = {static_cast<uint8_t>(40 + 3 * i), static_cast<uint8_t>(120 - 3 * i), static_cast<uint8_t>(50 + i), 0};
+  }
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x)
+      meadow.Row(y)[x] = y < 120 ? static_cast<uint8_t>(1 + y * 16 / 120)
+                                 : static_cast<uint8_t>(17 + ((y - 120) * 12 / 120 + ((x / 8 + y / 6) % 5 == 0 ? 3 : 0)) % 16);
+  WritePicture(folder / "Backdrop" / "Meadow.png", meadow);
+
+  TCobaltBitmap slime;
+  slime.SetFormat(8, 64, 48);
+  slime.palette[1] = {80, 200, 110, 0};
+  slime.palette[2] = {230, 255, 230, 0};
+  slime.palette[3] = {20, 40, 30, 0};
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const double dx = (x - 31.5) / 30, dy = (y - 47.0) / 40;
+      const bool body = dx * dx + dy * dy < 1 && y > 8;
+      const bool shine = std::hypot(x - 20, y - 22) < 4;
+      const bool eye = std::hypot(x - 25, y - 30) < 3 || std::hypot(x - 39, y - 30) < 3;
+      slime.Row(y)[x] = !body ? 0 : eye ? 3 : shine ? 2 : 1;
+    }
+  WritePicture(folder / "Monster" / "Slime.png", slime);
+
+  TCobaltBitmap fighter;
+  fighter.SetFormat(8, 144, 192);
+  fighter.palette[1] = {240, 200, 160, 0};
+  fighter.palette[2] = {50, 80, 200, 0};
+  fighter.palette[3] = {200, 200, 220, 0};
+  fighter.palette[4] = {90, 50, 30, 0};
+  for (int row = 0; row < 4; ++row)
+    for (int cell = 0; cell < 3; ++cell) {
+      const int ox = 48 * cell, oy = 48 * row;
+      const auto put = [&](int x, int y, uint8_t c) {
+        if (x >= 0 && x < 48 && y >= 0 && y < 48) fighter.Row(oy + y)[ox + x] = c;
+      };
+      if (row == 3) {  // fallen: lying along the ground
+        for (int x = 10; x < 38; ++x)
+          for (int y = 38; y < 44; ++y) put(x, y, x < 16 ? 1 : 2);
+        continue;
+      }
+      const int lean = row == 2 ? 3 + cell : 0;
+      for (int y = 8; y < 16; ++y)
+        for (int x = 20; x < 28; ++x) put(x + lean, y, y < 10 ? 4 : 1);
+      for (int y = 16; y < 32; ++y)
+        for (int x = 18; x < 30; ++x) put(x + lean, y, 2);
+      for (int y = 32; y < 44; ++y) {
+        put(20 + lean, y, 2), put(21 + lean, y, 2), put(26 + lean, y, 2), put(27 + lean, y, 2);
+      }
+      // The sword arm: raised, then swung down and forward when striking.
+      const int reach = row == 1 ? 4 + 6 * cell : 0;
+      for (int k = 0; k < 12; ++k) put(16 - reach - k / 2, 18 + (row == 1 ? cell * k / 3 : -k / 2), 3);
+    }
+  WritePicture(folder / "BattleCharSet" / "Fighter.png", fighter);
+}
+
+// What every battle case shares: battle words, the five battle commands, the fighter's poses, a
+// hit animation, and the first hero alone in the party with readable stats. `layout` picks the
+// battle windows: 0 traditional, 1 alternative, 2 gauge.
+void AddBattleBasics(TGameBuilder& game, int layout) {
+  TKesDatabase& db = game.Database();
+  const std::pair<int, const char*> words[] = {
+      {TKesVocabulary::FirstStrike, "You strike first!"}, {TKesVocabulary::EscapeFailed, "No way out!"},
+      {TKesVocabulary::Victory, "Victory!"},             {TKesVocabulary::Defeat, "The party has fallen."},
+      {TKesVocabulary::ExperienceGained, "EXP gained."}, {TKesVocabulary::GoldGainedBefore, "Found"},
+      {TKesVocabulary::GoldGainedAfter, "."},            {TKesVocabulary::ItemFound, " found!"},
+      {TKesVocabulary::Miss, "Miss"},                    {TKesVocabulary::Fight, "Fight"},
+      {TKesVocabulary::AutoBattle, "Auto"},              {TKesVocabulary::Escape, "Run"},
+      {TKesVocabulary::LevelUp, "Level up!"}};
+  for (const auto& [id, text] : words) db.Vocabulary.Set(id, text);
+  db.Battle.WindowLayout = layout;
+  db.Battle.Commands.Clear();
+  const std::pair<const char*, int32_t> commands[] = {
+      {"Attack", TKesBattleCMDItem::Attack}, {"Magic", TKesBattleCMDItem::Skill}, {"Guard", TKesBattleCMDItem::Defend},
+      {"Items", TKesBattleCMDItem::Item},    {"Flee", TKesBattleCMDItem::Escape}};
+  for (const auto& [name, type] : commands) {
+    TKesBattleCMDItem& command = db.Battle.Commands.Append();
+    command.Name = name;
+    command.Type = type;
+  }
+  TKesAnimation2Item& set = db.BattlerSets.GetOrCreate(1);
+  set.Name = "Fighter";
+  set.Poses.Clear();
+  for (int pose = 0; pose < TKesAnimation2Item::kPoses; ++pose) {
+    TKesBattleMyCharacterItem& entry = set.Poses.Append();
+    entry.PictureName = "Fighter";
+    entry.Row = pose == 1 || pose == 2 ? 1 : pose == 5 ? 2 : pose == 4 ? 3 : 0;
+  }
+  TKesAnimationItem& hit = db.Animations.GetOrCreate(1);
+  hit.Name = "Hit";
+  hit.GraphicName = "Ring";
+  hit.Frames.SetCount(5);
+  for (int f = 0; f < 5; ++f) {
+    TKesAnimationCellItem& cell = hit.Frames[f].Cells.Append();
+    cell.Cell = f;
+    cell.Transparency = 10 * f;
+  }
+  db.System.SetInitialParty({1});
+  TKesPlayerItem& hero = db.Actors.GetOrCreate(1);
+  const int32_t stats[] = {300, 30, 60, 40, 30, 40};
+  for (int k = 0; k < 6; ++k)
+    for (int level = 1; level <= 99; ++level) hero.SetStat(k, level, stats[k]);
+  hero.BattleCommands = {1, 2, 3, 4, 5, -1, -1};
+  TKesItemItem& potion = db.Items.GetOrCreate(1);
+  potion.Name = "Potion", potion.Type = TKesItemItem::Medicine, potion.HpAmount = 50;
+}
+
+// An enemy of the database at `id` with one plain pattern: attack (0) or guard (2).
+TKesMonsterItem& AddEnemy(TKesDatabase& db, int32_t id, const char* name, int32_t hp, int32_t attack, uint8_t basic) {
+  TKesMonsterItem& enemy = db.Enemies.GetOrCreate(id);
+  enemy.Name = name;
+  enemy.PictureName = "Slime";
+  enemy.MaxHp = hp, enemy.Attack = attack, enemy.Defense = 10, enemy.Spirit = 10, enemy.Agility = 40;
+  enemy.Experience = 12, enemy.Gold = 7, enemy.DropItem = 1, enemy.DropChance = 100;
+  enemy.Actions.Clear();
+  TKesMonsterActItem& pattern = enemy.Actions.Append();
+  pattern.Kind = 0, pattern.BasicAction = basic, pattern.Rating = 5;
+  return enemy;
+}
+
+TKesMonGroupItem& AddTroop(TKesDatabase& db, int32_t id, int32_t enemyId) {
+  TKesMonGroupItem& troop = db.Troops.GetOrCreate(id);
+  troop.Members.Clear();
+  TKesMonGroupMonsterItem& member = troop.Members.Append();
+  member.MonsterId = enemyId, member.X = 90, member.Y = 110;
+  return troop;
+}
+
+// The demo with battle data: a weak slime (troop 1), an ogre no hero survives (troop 2), and a
+// slime that only guards, whose troop page at the first turn takes 5 of its HP and turns switch 4
+// on (troop 3).
+void BuildBattleDemo(TGameBuilder& game, int layout) {
+  demo_game::BuildDemo(game);
+  AddBattleBasics(game, layout);
+  TKesDatabase& db = game.Database();
+  AddEnemy(db, 1, "Slime", 20, 30, 0);
+  AddEnemy(db, 2, "Ogre", 999, 999, 0).Agility = 200;
+  AddEnemy(db, 3, "Jelly", 60, 30, 2);
+  AddTroop(db, 1, 1);
+  AddTroop(db, 2, 2);
+  TKesMonGroupItem& paged = AddTroop(db, 3, 3);
+  TKesBattleEventPageItem& page = paged.Pages.Append();
+  page.Trigger.Flags = TKesBattleEventTrigger::PartyTurn;
+  page.Trigger.TurnA = 0, page.Trigger.TurnB = 1;
+  TScriptBuilder(page.Script).Line(13110, {}, {0, 1, 0, 5, 0}).Switch(4, true);
+  db.System.TestBackdrop = "Meadow";
+}
+
+void WriteBattleDemo(TGameBuilder& game, const std::filesystem::path& folder) {
+  game.WriteTo(folder);
+  demo_game::WritePictures(folder);
+  WriteRingSheet(folder);
+  WriteBattleArt(folder);
+  WriteIni(folder, true);
+}
+
+// The battle demo whose opening script starts a battle with `args` (troop, backdrop, escape,
+// defeat, first strike...), each outcome case turning on its switch: 1 victory, 2 escape, 3 defeat.
+void BattleFromScript(const std::filesystem::path& folder, std::vector<int32_t> args) {
+  TGameBuilder game;
+  BuildBattleDemo(game, 1);
+  TKesEventItem& opening = game.AddEvent(game.Map(1), 1, 3, "Opening");
+  opening.Pages[0].Trigger = 3;
+  TScriptBuilder(opening.Pages[0].Script)
+      .Line(10710, "Meadow", std::move(args))
+      .Line(20710).Indent(1).Switch(1, true).Indent(-1)
+      .Line(20711).Indent(1).Switch(2, true).Indent(-1)
+      .Line(20712).Indent(1).Switch(3, true).Indent(-1)
+      .Line(22710)
+      .EraseEvent();
+  WriteBattleDemo(game, folder);
+}
+
 const std::map<std::string, std::function<void(const std::filesystem::path&)>> kRecipes = {
     {"minimal", Minimal},
     {"battle-test-party", BattleTestParty},
+    // The battle test of the battle demo: the first hero at level 10 against troop 1 (see the case's
+    // arguments), in the alternative window layout.
+    {"demo-battle-test", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       BuildBattleDemo(game, 1);
+       TKesDatabase& db = game.Database();
+       TKesTestPlayerItem& entry = db.System.TestParty.GetOrCreate(1);
+       entry.ActorId = 1;
+       entry.Level = 10;
+       WriteBattleDemo(game, folder);
+     }},
+    // Battles started by the opening script: against the ogre, a defeat the script survives; against
+    // the slime with a first strike, an escape into the escape case; against the paged jelly.
+    {"demo-battle-defeat", [](const std::filesystem::path& folder) { BattleFromScript(folder, {0, 2, 1, 0, 1, 0, 0}); }},
+    {"demo-battle-escape", [](const std::filesystem::path& folder) { BattleFromScript(folder, {0, 1, 1, 2, 0, 1, 0}); }},
+    {"demo-battle-page", [](const std::filesystem::path& folder) { BattleFromScript(folder, {0, 3, 1, 0, 0, 0, 0}); }},
+    // The battle demo's village with slimes met on every few steps.
+    {"demo-encounter", [](const std::filesystem::path& folder) {
+       TGameBuilder game;
+       BuildBattleDemo(game, 1);
+       TKesMapTreeItem& village = game.Tree().ById(1);
+       village.Encounters.Clear();
+       village.Encounters.Append().TroopId = 1;
+       village.EncounterRate = 2;
+       village.BackdropSetting = TKesMapTreeItem::BackdropNamed;
+       village.BackdropName = "Meadow";
+       WriteBattleDemo(game, folder);
+     }},
     {"no-package", [](const std::filesystem::path& folder) {
        std::filesystem::create_directories(folder);
        WriteIni(folder, false);
