@@ -40,7 +40,7 @@ class BattleWindows : public ::testing::Test {
     TKesStatusItem& poison = db.Conditions.GetOrCreate(2);
     poison.Name = "Poison", poison.Color = 7, poison.Priority = 60;
     TKesStatusItem& sleep = db.Conditions.GetOrCreate(3);
-    sleep.Name = "Sleep", sleep.Color = 9, sleep.Priority = 40;
+    sleep.Name = "Sleep", sleep.Color = 9, sleep.Priority = 55;
     const std::pair<int, const char*> words[] = {
         {TKesVocabulary::Fight, "Fight"},        {TKesVocabulary::AutoBattle, "Auto"},
         {TKesVocabulary::Escape, "Flee"},        {TKesVocabulary::RowCommand, "Row"},
@@ -194,7 +194,9 @@ TEST_F(BattleWindows, TheTimeGaugeGrowsWithTheUnitsGauge) {
     for (int x = left; x < left + 25; ++x) filled += board.Row(y)[x] != empty;
     EXPECT_EQ(filled, c.filled);
     if (c.filled == 24) partial = board.Row(y)[left];
-    if (c.filled == 25) EXPECT_NE(board.Row(y)[left], partial) << "a full gauge uses the full piece";
+    if (c.filled == 25) {
+      EXPECT_NE(board.Row(y)[left], partial) << "a full gauge uses the full piece";
+    }
   }
 }
 
