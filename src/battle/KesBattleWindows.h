@@ -13,24 +13,48 @@
 
 class TKesgPlayerItem;
 class TKesgMonsterItem;
+class TKesSystemGraphic;
 
-// Where a battle window stands in a layout (0, 1, 2), without the slide.
+// Where a battle window stands in a layout (0, 1, 2), without the slide. Small windows stand 12
+// pixels lower and are 12 pixels shorter. Layout 0 has no party command window; it is given the
+// place the other layouts use.
 enum class TKesBattleWindowKind { Status, PartyCommand, ActorCommand, EnemyTarget, Message, ConditionLine };
 TRect BattleWindowRect(TKesBattleWindowKind kind, int layout, bool smallWindows);
+
+// The top of text row `row` in a battle window: 16-pixel rows from y 8, or 15-pixel rows from y 2
+// with small windows.
+int BattleRowTop(int row, bool smallWindows);
 
 class TKesBattleStatusWindow : public TKesWindow {
  public:
   using TKesWindow::TKesWindow;
   // Opens at the layout's place with one row (or column) per party member.
   void OpenStatus(int layout, bool smallWindows);
+  int Layout() const { return layout_; }
   // Every frame: texts redrawn every 8 frames, gauges and bars every frame.
   void Update() override;
   void Draw(TCobaltBoard& board) override;
   void DrawItem(int x, int y, int index) override;
   void Refresh() override;
+  // Rows in layouts 0 and 1, 80-pixel columns in layout 2.
+  TRect CursorRect(int index) override;
+  TRect ContentRect(int index) override;
+  // Left and right go to the previous or next member whose gauge is full.
+  void MoveCursor() override;
   // The member under the cursor flashes white whenever it moves and every 30 frames (the scene
-  // calls this while the status window has the cursor).
+  // calls this every frame while the status window has the cursor).
   void PulseSelected();
+
+  // Layout 2: the left edge of a member's column, in window coordinates.
+  static int ColumnLeft(int position) { return 80 * position; }
+
+ private:
+  void DrawGauges(TCobaltBoard& board, bool translucentStyle);
+  void DrawColumns(TCobaltBoard& board);
+
+  int layout_ = 0;
+  bool small_ = false;
+  int pulsedIndex_ = -1, pulseFrames_ = 0;
 };
 
 class TKesPartyCommandWindow : public TKesWindow {
@@ -53,6 +77,7 @@ class TKesActorCommandWindow : public TKesWindow {
   // The battle command id under the cursor; 0 on the row command.
   int32_t CurrentCommand() const;
   bool OnRowCommand() const;
+  const std::vector<int32_t>& Commands() const { return commands_; }
   void DrawItem(int x, int y, int index) override;
 
  private:
@@ -69,6 +94,7 @@ class TKesEnemyTargetWindow : public TKesWindow {
   int CurrentEnemy() const;
   const std::vector<int>& Enemies() const { return enemies_; }
   void DrawItem(int x, int y, int index) override;
+  // Lists the enemies again (one may have fallen); the cursor stays on its enemy while it lives.
   void Refresh() override;
 
  private:
@@ -80,13 +106,14 @@ class TKesBattleMessageWindow : public TKesWindow {
  public:
   using TKesWindow::TKesWindow;
   void OpenMessages(bool smallWindows);
-  // line 0 to 3.
+  // line 0 to 3; any other line is a broken promise of the battle scene.
   void SetLine(int line, const std::string& text);
-  const std::string& Line(int line) const { return lines_[line]; }
+  const std::string& Line(int line) const;
   void ClearLines();
   void Refresh() override;
 
  private:
+  bool small_ = false;
   std::string lines_[4];
 };
 
@@ -96,15 +123,20 @@ class TKesConditionLineWindow : public TKesWindow {
  public:
   using TKesWindow::TKesWindow;
   void ShowFor(const TKesgMonsterItem* enemy, bool smallWindows);
+  const std::vector<int>& Conditions() const { return conditions_; }
   void Refresh() override;
 
  private:
+  bool small_ = false;
   std::vector<int> conditions_;
 };
 
 // Over the battlefield, after the windows: the arrow above the member the status window's cursor
-// chooses, the arrow on the enemy or actor being targeted, and the timers that run in battle.
-void DrawMemberArrow(TCobaltBoard& board, const TKesgPlayerItem& member, int frame);
-void DrawTargetArrow(TCobaltBoard& board, const TKesgMonsterItem& enemy, int frame);
-void DrawTargetArrow(TCobaltBoard& board, const TKesgPlayerItem& member, int frame);
-void DrawBattleTimers(TCobaltBoard& board);
+// chooses, the arrow on the enemy or actor being targeted, and the timers that run in battle. The
+// arrow is the second system graphic's animated battle icon, its top left corner at the point
+// given; `frame` animates it.
+void DrawMemberArrow(TCobaltBoard& board, TKesSystemGraphic& skin, const TKesgPlayerItem& member, int frame);
+void DrawTargetArrow(TCobaltBoard& board, TKesSystemGraphic& skin, const TKesgMonsterItem& enemy, int frame);
+void DrawTargetArrow(TCobaltBoard& board, TKesSystemGraphic& skin, const TKesgPlayerItem& member, int frame);
+// The party's timers that are visible and run in battle.
+void DrawBattleTimers(TCobaltBoard& board, TKesSystemGraphic& skin);
