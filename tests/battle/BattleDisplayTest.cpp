@@ -4,21 +4,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/LD_Database.h"
+#include "data/LD_Ground.h"
 #include "data/LD_Item.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
 #include "game/KesScene.h"
+#include "game/Startup.h"
+#include "gfx/CobaltBitmap.h"
 #include "gfx/CobaltBoard.h"
+#include "gfx/CobaltImage.h"
 #include "gfx/CobaltTrig.h"
 #include "party/LGD_Monster.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
+#include "world/LGD_Screen.h"
+#include "../gfx/ImageTestSupport.h"
 
 namespace {
 
@@ -104,6 +112,55 @@ void PaintPicture(TCobaltSheet& sheet, int w, int h, int leftWidth) {
 }
 
 constexpr uint16_t kRed = 31 << 11, kBlue = 31, kBlack = 0;
+
+// ---------------------------------------------------------------------------- backdrop
+
+TEST_F(BattleDisplayTest, BackdropFollowsTheShakeAndTheFlashIsLaidOverAll) {
+  const auto folder = image_test::ScratchDir("backdrop");
+  std::filesystem::create_directories(folder / "Backdrop");
+  TCobaltBitmap picture;
+  picture.SetFormat(8, 320, 240);
+  picture.palette[0] = {0, 0, 255, 0};
+  picture.palette[1] = {255, 0, 0, 0};
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) picture.Row(y)[x] = x >= 50 && x < 60 && y >= 60 && y < 70 ? 1 : 0;
+  cobalt_image::WriteFileBytes((folder / "Backdrop" / "Field.png").string(), cobalt_image::WritePng(picture));
+  kes::Startup().programFolder = folder.string() + "/";
+  TKesgScreen screen;
+  Kes().screen = &screen;
+  screen.ShakeX = 3;
+  display.LoadBackdrop("Field", 0);
+  TCobaltBoard board;
+  board.SetSize(320, 240);
+
+  display.Draw(board);
+  EXPECT_EQ(board.Row(60)[53], kRed);
+  EXPECT_EQ(board.Row(69)[62], kRed);
+  EXPECT_EQ(board.Row(60)[52], kBlue);
+  EXPECT_EQ(board.Row(60)[63], kBlue);
+  EXPECT_EQ(board.Row(10)[2], kBlack) << "the shake uncovers the left edge";
+
+  screen.FlashRed = screen.FlashGreen = screen.FlashBlue = 31;
+  screen.FlashLevel = 16;
+  display.Draw(board);
+  EXPECT_EQ(board.Row(10)[10], Pack565(15, 31, 31)) << "half way from blue to white, once";
+  EXPECT_EQ(board.Row(10)[2], Pack565(15, 31, 15));
+
+  // Missing pictures, as a picture or as a terrain's two layers, leave the backdrop black.
+  screen.FlashLevel = 0;
+  TKesGroundItem& terrain = db.Terrain.GetOrCreate(4);
+  terrain.BackdropKind = 1;
+  terrain.Layer1Picture = "Nowhere";
+  terrain.Layer2Used = true;
+  terrain.Layer2Picture = "Nowhere";
+  for (const auto& [name, terrainId] : {std::pair<std::string, int32_t>{"Nowhere", 0}, {"Field", 4}}) {
+    display.LoadBackdrop(name, terrainId);
+    display.UpdateFrame(false);
+    display.Draw(board);
+    EXPECT_EQ(board.Row(60)[53], kBlack) << name;
+  }
+  std::filesystem::remove_all(folder);
+}
 
 // ---------------------------------------------------------------------------- drawing order
 
@@ -273,6 +330,45 @@ INSTANTIATE_TEST_SUITE_P(Movements, ActorMotionTest,
                                            // beside the enemy's right edge (60 + 20), standing on its
                                            // ground line (90 + 15)
                                            MoveCase{3, 104, 81, 0, true}));
+
+TEST_F(BattleDisplayTest, AttackCellsRunOnceAndTheWeaponIsBehindTheHandThatIsBehind) {
+  TKesgPlayerItem& hero = ArmedHero(0);
+  TKesgBattlerGraphics& g = *hero.Graphics();
+  // Cells 0, 1, 2 of the set's right- and left-hand poses in red, green, blue; the weapon in white.
+  for (TCobaltSheet* pose : {&g.poses[1], &g.mirroredPoses[2]}) {
+    for (int cell = 0; cell < 3; ++cell) pose->FillArea(TRect::XYWH(48 * cell, 0, 48, 48), static_cast<uint8_t>(cell + 1));
+    pose->SetPaletteEntry(1, 255, 0, 0);
+    pose->SetPaletteEntry(2, 0, 255, 0);
+    pose->SetPaletteEntry(3, 0, 0, 255);
+    pose->UpdateColorTable();
+  }
+  for (TCobaltSheet* weapon : {&g.weapons[0], &g.mirroredWeapons[0]}) {
+    weapon->FillArea(weapon->BoundsRect(), 4);
+    weapon->SetPaletteEntry(4, 255, 255, 255);
+    weapon->UpdateColorTable();
+  }
+  for (int k = 0; k < 3; ++k) Foe(k).Hp = 0;
+  TCobaltBoard board;
+  board.SetSize(320, 240);
+  constexpr uint16_t kGreen = 63 << 5, kWhite = 0xFFFF;
+
+  display.StepOut(hero, nullptr);
+  std::vector<uint16_t> centre;
+  for (int frame = 0; frame < 40; frame += 10) {
+    display.Draw(board);
+    centre.push_back(board.Row(100)[200]);
+    EXPECT_EQ(board.Row(70)[170], kWhite) << "the weapon's cell reaches past the body";
+    EXPECT_EQ(board.Row(100)[175], kWhite);
+    EXPECT_EQ(board.Row(100)[176], centre.back()) << "the body's cell starts 24 left of the centre";
+    RunUntil([] { return false; }, 10);
+  }
+  EXPECT_EQ(centre, (std::vector<uint16_t>{kRed, kGreen, kBlue, kBlue})) << "the right hand of a hero facing left is behind";
+
+  hero.Facing = 1;
+  display.BeginStrike(hero);
+  display.Draw(board);
+  EXPECT_EQ(board.Row(100)[200], kWhite) << "facing right the right hand is in front";
+}
 
 TEST_F(BattleDisplayTest, MovingToAnEnemyBehindTurnsTheHeroAround) {
   TKesgPlayerItem& hero = ArmedHero(3);
