@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TCobaltBoard;
+class TKesgMonsterItem;
 class TKesgPlayerItem;
 class TKesgUnitItem;
 
@@ -29,7 +31,8 @@ class TKesBattleDisplay {
 
   // One frame: the actors' motions (skipped while a battle event runs), the damage-number timers
   // of every unit, and the backdrop's scroll. The enemies' own timers, the units' flashes and
-  // shakes and the animations advance in TKesgMonster/TKesgPlayer::UpdateBattleFrame.
+  // shakes, the pose timers and the animations advance in TKesgMonster/TKesgPlayer's per-frame
+  // updates, which the scene calls first.
   void UpdateFrame(bool eventRunning);
   // The backdrop, the units in depth order, the troop's then the party's animation, the damage
   // numbers and the screen flash; the battle windows come after, drawn by the scene.
@@ -37,7 +40,8 @@ class TKesBattleDisplay {
 
   // ---- an actor's motions
   // Steps out toward `target` (null: straight ahead) as its weapon's movement says, then takes
-  // the pose of the action: an attack with the hand that strikes, a skill, an item.
+  // the pose of the action: an attack with the hand that strikes, a skill, an item. Without a
+  // movement (no weapon, a skill, an item) the actor takes the pose where it stands.
   void StepOut(TKesgPlayerItem& actor, const TKesgUnitItem* target);
   // The attack pose of the hand that strikes now (actor.AttackingHand); StrikeReached turns true
   // when its cells have run and the blow lands.
@@ -48,8 +52,21 @@ class TKesBattleDisplay {
   // A still pose: defend, escape, item, idle, row change, hit, victory, dead (the pose numbers of
   // the battler set's motions).
   void SetPose(TKesgPlayerItem& actor, uint8_t pose);
-  // Not stepping out, not striking, not on the way back.
+  // Not stepping out, not striking, not on the way back, not showing an item.
   bool MotionDone(const TKesgPlayerItem& actor) const;
+
+  // ---- what a frame shows, for the scene's checks and for tests
+  // The units drawn this frame, back to front: party members present and enemies alive,
+  // collapsing or fading.
+  std::vector<TKesgUnitItem*> DrawingOrder() const;
+  // The enemy picture's opacity from its collapse, fade and transparency.
+  static int EnemyOpacity(const TKesgMonsterItem& enemy);
+  // Whether the unit's damage number is on screen, and how far it is lifted.
+  static bool DamageNumberShown(const TKesgUnitItem& unit);
+  static int DamageNumberLift(const TKesgUnitItem& unit);
+  // The battler-set pose (0-31) and cell (0-2) the actor shows now.
+  static int BattlerPose(const TKesgPlayerItem& actor);
+  static int BattlerCell(const TKesgPlayerItem& actor);
 
   // The pose numbers.
   enum : uint8_t {

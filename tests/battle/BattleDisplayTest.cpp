@@ -1,0 +1,412 @@
+#include "battle/BattleDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/LD_Database.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "game/KesRandom.h"
+#include "game/KesRuntime.h"
+#include "game/KesScene.h"
+#include "game/Startup.h"
+#include "gfx/CobaltBitmap.h"
+#include "gfx/CobaltBoard.h"
+#include "gfx/CobaltImage.h"
+#include "gfx/CobaltTrig.h"
+#include "party/LGD_Monster.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "world/LGD_Screen.h"
+#include "../gfx/ImageTestSupport.h"
+
+namespace {
+
+using Display = TKesBattleDisplay;
+constexpr int32_t kSword = 1;
+
+class BattleDisplayTest : public ::testing::Test {
+ protected:
+  BattleDisplayTest() {
+    Kes().database = &db;
+    Kes().partyInfo = &party;
+    Kes().player = &heroes;
+    Kes().monsters = &troop;
+    Kes().sceneId = [] { return static_cast<int>(sceneBattle); };
+    kes::SeedRandom(5);
+    db.Conditions.GetOrCreate(TKesgUnitItem::kDeath);
+    for (int32_t id = 1; id <= 2; ++id) {
+      TKesPlayerItem& hero = db.Actors.GetOrCreate(id);
+      for (int level = 1; level <= 99; ++level)
+        for (int k = 0; k < 6; ++k) hero.SetStat(k, level, 50);
+    }
+    TKesItemItem& sword = db.Items.GetOrCreate(kSword);
+    sword.Type = TKesItemItem::Weapon;
+    heroes.Reset();
+    party.AddMember(1);
+    party.AddMember(2);
+    for (int32_t id = 1; id <= 3; ++id) {
+      TKesMonsterItem& enemy = db.Enemies.GetOrCreate(id);
+      enemy.MaxHp = 50;
+    }
+    TKesMonGroupItem& group = db.Troops.GetOrCreate(1);
+    for (int32_t id = 1; id <= 3; ++id) group.Members.Append().MonsterId = id;
+    troop.SetUpTroop(1);
+  }
+
+  TKesgPlayerItem& Hero(int position) { return *party.MemberAt(position); }
+  TKesgMonsterItem& Foe(int position) { return troop.EnemyAt(position); }
+
+  // The sword with `movement` for hero 1, in hand, and the hero readied for battle at (200, 100)
+  // facing left.
+  TKesgPlayerItem& ArmedHero(int32_t movement) {
+    db.Items.ById(kSword).ActorAnimations.GetOrCreate(1).Movement = movement;
+    TKesgPlayerItem& hero = Hero(0);
+    hero.SetEquipmentRaw(TKesgPlayerItem::SlotWeapon, kSword);
+    hero.InitBattleDisplay();
+    hero.X = hero.HomeX = 200;
+    hero.Y = hero.HomeY = 100;
+    hero.Facing = 0;
+    hero.Action.Kind = TKesgUnitActItem::Basic;
+    hero.Action.BasicType = TKesgUnitActItem::Attack;
+    return hero;
+  }
+
+  // One battle frame as the scene runs it; returns the frames run until `done` held, or -1.
+  template <class Done>
+  int RunUntil(Done&& done, int limit = 200) {
+    for (int frame = 0; frame < limit; ++frame) {
+      if (done()) return frame;
+      heroes.UpdateBattleFrame();
+      troop.UpdateFrame();
+      display.UpdateFrame(false);
+    }
+    return -1;
+  }
+
+  TKesRuntimeScope runtime;
+  TKesDatabase db;
+  TKesgPartyInfo party;
+  TKesgPlayer heroes;
+  TKesgMonster troop;
+  Display display;
+};
+
+// A sheet of w x h in palette index 1, with its left `leftWidth` columns in index 2.
+void PaintPicture(TCobaltSheet& sheet, int w, int h, int leftWidth) {
+  sheet.SetAutoSize(false);
+  sheet.SetSize(w, h);
+  sheet.FillArea(sheet.BoundsRect(), 1);
+  sheet.FillArea(TRect::XYWH(0, 0, leftWidth, h), 2);
+  sheet.SetPaletteEntry(1, 255, 0, 0);
+  sheet.SetPaletteEntry(2, 0, 0, 255);
+  sheet.UpdateColorTable();
+}
+
+constexpr uint16_t kRed = 31 << 11, kBlue = 31, kBlack = 0;
+
+// ---------------------------------------------------------------------------- backdrop
+
+TEST_F(BattleDisplayTest, BackdropFollowsTheShakeAndTheFlashIsLaidOverAll) {
+  const auto folder = image_test::ScratchDir("backdrop");
+  std::filesystem::create_directories(folder / "Backdrop");
+  TCobaltBitmap picture;
+  picture.SetFormat(8, 320, 240);
+  picture.palette[0] = {0, 0, 255, 0};
+  picture.palette[1] = {255, 0, 0, 0};
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) picture.Row(y)[x] = x >= 50 && x < 60 && y >= 60 && y < 70 ? 1 : 0;
+  cobalt_image::WriteFileBytes((folder / "Backdrop" / "Field.png").string(), cobalt_image::WritePng(picture));
+  kes::Startup().programFolder = folder.string() + "/";
+  TKesgScreen screen;
+  Kes().screen = &screen;
+  screen.ShakeX = 3;
+  display.LoadBackdrop("Field", 0);
+  TCobaltBoard board;
+  board.SetSize(320, 240);
+
+  display.Draw(board);
+  EXPECT_EQ(board.Row(60)[53], kRed);
+  EXPECT_EQ(board.Row(69)[62], kRed);
+  EXPECT_EQ(board.Row(60)[52], kBlue);
+  EXPECT_EQ(board.Row(60)[63], kBlue);
+  EXPECT_EQ(board.Row(10)[2], kBlack) << "the shake uncovers the left edge";
+
+  screen.FlashRed = screen.FlashGreen = screen.FlashBlue = 31;
+  screen.FlashLevel = 16;
+  display.Draw(board);
+  EXPECT_EQ(board.Row(10)[10], Pack565(15, 31, 31)) << "half way from blue to white, once";
+  EXPECT_EQ(board.Row(10)[2], Pack565(15, 31, 15));
+
+  // Missing pictures, as a picture or as a terrain's two layers, leave the backdrop black.
+  screen.FlashLevel = 0;
+  TKesGroundItem& terrain = db.Terrain.GetOrCreate(4);
+  terrain.BackdropKind = 1;
+  terrain.Layer1Picture = "Nowhere";
+  terrain.Layer2Used = true;
+  terrain.Layer2Picture = "Nowhere";
+  for (const auto& [name, terrainId] : {std::pair<std::string, int32_t>{"Nowhere", 0}, {"Field", 4}}) {
+    display.LoadBackdrop(name, terrainId);
+    display.UpdateFrame(false);
+    display.Draw(board);
+    EXPECT_EQ(board.Row(60)[53], kBlack) << name;
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// ---------------------------------------------------------------------------- drawing order
+
+TEST_F(BattleDisplayTest, DrawingOrderSortsByGroundLineWithTheHigherIdFirstOnTies) {
+  for (int k = 0; k < 3; ++k) Foe(k).Picture().SetSize(40, 30);
+  // Keys: enemies Y + 15, heroes Y + 24.
+  Foe(0).Y = 100, Foe(2).Y = 100, Hero(1).Y = 91;  // all 115: ids 3, 2, 1 in that order
+  Foe(1).Y = 10;                                    // 25, but fading after self-destruction: 1025
+  Foe(1).FadeTimer = 5;
+  Hero(0).Y = 0;  // 24
+  EXPECT_EQ(display.DrawingOrder(), (std::vector<TKesgUnitItem*>{&Hero(0), &Foe(2), &Hero(1), &Foe(0), &Foe(1)}));
+
+  // A dead enemy drops out of the order unless it is still collapsing.
+  Foe(0).Hp = 0;
+  Foe(2).Hp = 0;
+  Foe(2).CollapseTimer = 3;
+  EXPECT_EQ(display.DrawingOrder(), (std::vector<TKesgUnitItem*>{&Hero(0), &Foe(2), &Hero(1), &Foe(1)}));
+}
+
+// ---------------------------------------------------------------------------- damage numbers
+
+struct PopupCase {
+  bool onEnemy;
+  int32_t start;
+  int framesUntilShown;
+  int framesShown;
+};
+
+class DamageNumberTest : public BattleDisplayTest, public ::testing::WithParamInterface<PopupCase> {};
+
+TEST_P(DamageNumberTest, ShowsForItsWindowOfTheTimer) {
+  const PopupCase c = GetParam();
+  TKesgUnitItem& unit = c.onEnemy ? static_cast<TKesgUnitItem&>(Foe(0)) : Hero(0);
+  unit.Popup.Timer = c.start;
+  std::vector<bool> shown;
+  for (int frame = 0; frame < 80; ++frame) {
+    shown.push_back(Display::DamageNumberShown(unit));
+    display.UpdateFrame(true);  // the timers run even while a battle event does
+  }
+  std::vector<bool> expected(80, false);
+  for (int f = c.framesUntilShown; f < c.framesUntilShown + c.framesShown; ++f) expected[f] = true;
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(unit.Popup.Timer, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Timers, DamageNumberTest,
+                         ::testing::Values(PopupCase{false, 223, 24, 32},  // a text ("Miss")
+                                           PopupCase{true, 223, 24, 32}, PopupCase{true, 131, 1, 32},
+                                           PopupCase{false, 127, 0, 32}));
+
+TEST_F(BattleDisplayTest, DamageNumberRisesAndFallsEightPixels) {
+  std::vector<int> lifts;
+  for (int32_t timer = 127; timer > 0; timer -= 4) {
+    Hero(0).Popup.Timer = timer;
+    lifts.push_back(Display::DamageNumberLift(Hero(0)));
+  }
+  EXPECT_EQ(lifts.front(), 0);
+  EXPECT_EQ(*std::max_element(lifts.begin(), lifts.end()), 7) << "sin256(63) x 8, truncated";
+  EXPECT_EQ(lifts.back(), 0);
+}
+
+// ---------------------------------------------------------------------------- enemy looks
+
+TEST_F(BattleDisplayTest, EnemyOpacityFollowsCollapseFadeAndTransparency) {
+  TKesgMonsterItem& enemy = Foe(0);
+  struct Case {
+    bool transparent;
+    int32_t collapse, fade;
+    int opacity;
+  };
+  for (const Case& c : {Case{false, 0, 0, 255}, Case{false, 36, 0, 252}, Case{false, 0, 20, 240},
+                        Case{true, 0, 0, 160}, Case{true, 36, 0, 252 * 160 / 255}, Case{false, 1, 0, 7}}) {
+    db.Enemies.ById(1).Transparent = c.transparent;
+    enemy.CollapseTimer = c.collapse;
+    enemy.FadeTimer = c.fade;
+    EXPECT_EQ(Display::EnemyOpacity(enemy), c.opacity) << c.transparent << " " << c.collapse << " " << c.fade;
+  }
+}
+
+TEST_F(BattleDisplayTest, EnemyPictureIsDrawnCentredAndMirroredByFacing) {
+  TKesgMonsterItem& enemy = Foe(0);
+  PaintPicture(enemy.Picture(), 20, 10, 4);
+  PaintPicture(enemy.MirroredPicture(), 20, 10, 4);
+  enemy.MirroredPicture().MirrorHorizontal();
+  enemy.X = 100, enemy.Y = 50;
+  enemy.Facing = 0;
+  Foe(1).Hp = Foe(2).Hp = 0;
+  TCobaltBoard board;
+  board.SetSize(320, 240);
+
+  display.Draw(board);
+  EXPECT_EQ(board.Row(45)[90], kBlue) << "top-left corner: the picture's left columns";
+  EXPECT_EQ(board.Row(54)[109], kRed) << "bottom-right corner";
+  EXPECT_EQ(board.Row(45)[89], kBlack);
+  EXPECT_EQ(board.Row(44)[100], kBlack);
+  EXPECT_EQ(board.Row(55)[100], kBlack);
+  EXPECT_EQ(board.Row(50)[110], kBlack);
+
+  enemy.Facing = 1;
+  display.Draw(board);
+  EXPECT_EQ(board.Row(45)[90], kRed);
+  EXPECT_EQ(board.Row(54)[109], kBlue) << "facing right shows the mirrored picture";
+
+  // Hidden on the second half of each blink period.
+  enemy.BlinkTimer = 15;
+  display.Draw(board);
+  EXPECT_EQ(board.Row(50)[100], kBlack);
+  enemy.BlinkTimer = 14;
+  display.Draw(board);
+  EXPECT_EQ(board.Row(50)[100], kRed);
+}
+
+// ---------------------------------------------------------------------------- actor motions
+
+struct MoveCase {
+  int32_t movement;
+  int32_t outX, outY;  // where the strike happens
+  int32_t facingOut;
+  bool steps;  // stepping out takes frames
+};
+
+class ActorMotionTest : public BattleDisplayTest, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(ActorMotionTest, StepOutStrikeAndStepBackEndAtHomeWithoutPictures) {
+  const MoveCase c = GetParam();
+  TKesgPlayerItem& hero = ArmedHero(c.movement);
+  TKesgMonsterItem& enemy = Foe(0);
+  enemy.Picture().SetSize(40, 30);
+  enemy.X = 60, enemy.Y = 90;
+
+  display.StepOut(hero, &enemy);
+  int lowestY = hero.Y;
+  const int outFrames = RunUntil([&] {
+    lowestY = std::min(lowestY, hero.Y);
+    return hero.Pose != Display::kStepOut;
+  });
+  EXPECT_EQ(outFrames, c.steps ? 13 : 0) << "25 timer units at 2 a frame";
+  EXPECT_EQ(hero.Pose, Display::kRightHand);
+  EXPECT_EQ(hero.X, c.outX);
+  EXPECT_EQ(hero.Y, c.outY);
+  EXPECT_EQ(hero.Facing, c.facingOut);
+  EXPECT_EQ(lowestY, c.movement == 2 ? 100 - 15 : std::min(100, c.outY)) << "a jump peaks at trunc(sin256(61) x 16)";
+  EXPECT_FALSE(display.MotionDone(hero));
+
+  EXPECT_EQ(RunUntil([&] { return display.StrikeReached(hero); }), 30) << "three cells of speed 20";
+  EXPECT_EQ(Display::BattlerCell(hero), 2);
+  EXPECT_TRUE(display.MotionDone(hero));
+
+  display.BeginStrike(hero);  // a second strike restarts the cells
+  EXPECT_FALSE(display.StrikeReached(hero));
+  EXPECT_EQ(RunUntil([&] { return display.StrikeReached(hero); }), 30);
+
+  display.StepBack(hero);
+  EXPECT_EQ(hero.Pose, Display::kStepBack);
+  EXPECT_EQ(RunUntil([&] { return display.MotionDone(hero); }), 13);
+  EXPECT_EQ(hero.X, 200);
+  EXPECT_EQ(hero.Y, 100);
+  EXPECT_EQ(hero.Facing, 0) << "back home the hero faces as before";
+  EXPECT_EQ(hero.Pose, Display::kSettle);
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(hero.Pose, Display::kStand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movements, ActorMotionTest,
+                         ::testing::Values(MoveCase{0, 200, 100, 0, false}, MoveCase{1, 176, 100, 0, true},
+                                           MoveCase{2, 176, 100, 0, true},
+                                           // beside the enemy's right edge (60 + 20), standing on its
+                                           // ground line (90 + 15)
+                                           MoveCase{3, 104, 81, 0, true}));
+
+TEST_F(BattleDisplayTest, AttackCellsRunOnceAndTheWeaponIsBehindTheHandThatIsBehind) {
+  TKesgPlayerItem& hero = ArmedHero(0);
+  TKesgBattlerGraphics& g = *hero.Graphics();
+  // Cells 0, 1, 2 of the set's right- and left-hand poses in red, green, blue; the weapon in white.
+  for (TCobaltSheet* pose : {&g.poses[1], &g.mirroredPoses[2]}) {
+    for (int cell = 0; cell < 3; ++cell) pose->FillArea(TRect::XYWH(48 * cell, 0, 48, 48), static_cast<uint8_t>(cell + 1));
+    pose->SetPaletteEntry(1, 255, 0, 0);
+    pose->SetPaletteEntry(2, 0, 255, 0);
+    pose->SetPaletteEntry(3, 0, 0, 255);
+    pose->UpdateColorTable();
+  }
+  for (TCobaltSheet* weapon : {&g.weapons[0], &g.mirroredWeapons[0]}) {
+    weapon->FillArea(weapon->BoundsRect(), 4);
+    weapon->SetPaletteEntry(4, 255, 255, 255);
+    weapon->UpdateColorTable();
+  }
+  for (int k = 0; k < 3; ++k) Foe(k).Hp = 0;
+  TCobaltBoard board;
+  board.SetSize(320, 240);
+  constexpr uint16_t kGreen = 63 << 5, kWhite = 0xFFFF;
+
+  display.StepOut(hero, nullptr);
+  std::vector<uint16_t> centre;
+  for (int frame = 0; frame < 40; frame += 10) {
+    display.Draw(board);
+    centre.push_back(board.Row(100)[200]);
+    EXPECT_EQ(board.Row(70)[170], kWhite) << "the weapon's cell reaches past the body";
+    EXPECT_EQ(board.Row(100)[175], kWhite);
+    EXPECT_EQ(board.Row(100)[176], centre.back()) << "the body's cell starts 24 left of the centre";
+    RunUntil([] { return false; }, 10);
+  }
+  EXPECT_EQ(centre, (std::vector<uint16_t>{kRed, kGreen, kBlue, kBlue})) << "the right hand of a hero facing left is behind";
+
+  hero.Facing = 1;
+  display.BeginStrike(hero);
+  display.Draw(board);
+  EXPECT_EQ(board.Row(100)[200], kWhite) << "facing right the right hand is in front";
+}
+
+TEST_F(BattleDisplayTest, MovingToAnEnemyBehindTurnsTheHeroAround) {
+  TKesgPlayerItem& hero = ArmedHero(3);
+  TKesgMonsterItem& enemy = Foe(0);
+  enemy.Picture().SetSize(40, 30);
+  enemy.X = 280, enemy.Y = 90;
+  display.StepOut(hero, &enemy);
+  RunUntil([&] { return hero.Pose != Display::kStepOut; });
+  EXPECT_EQ(hero.X, 280 - 20 - 24);
+  EXPECT_EQ(hero.Facing, 1);
+  EXPECT_EQ(Display::BattlerPose(hero), 2) << "the right hand of a hero facing right is the set's left-hand pose";
+}
+
+TEST_F(BattleDisplayTest, SkillAndItemPosesRunTheirCourse) {
+  TKesgPlayerItem& hero = ArmedHero(1);
+  hero.Action.Kind = TKesgUnitActItem::Skill;
+  display.StepOut(hero, nullptr);
+  EXPECT_EQ(hero.Pose, Display::kSkill) << "a skill takes its pose where the hero stands";
+  EXPECT_TRUE(display.MotionDone(hero));
+  display.StepBack(hero);
+  EXPECT_EQ(hero.Pose, Display::kReturn);
+  EXPECT_EQ(RunUntil([&] { return display.MotionDone(hero); }), 13);
+
+  display.SetPose(hero, Display::kItem);
+  EXPECT_EQ(RunUntil([&] { return display.MotionDone(hero); }), 30) << "an item shows for 60 timer units";
+}
+
+TEST_F(BattleDisplayTest, MotionsWaitWhileABattleEventRuns) {
+  TKesgPlayerItem& hero = ArmedHero(1);
+  display.StepOut(hero, nullptr);
+  for (int frame = 0; frame < 20; ++frame) {
+    heroes.UpdateBattleFrame();
+    display.UpdateFrame(true);
+  }
+  EXPECT_EQ(hero.X, 200);
+  EXPECT_EQ(hero.Pose, Display::kStepOut);
+  display.UpdateFrame(false);
+  EXPECT_EQ(hero.X, 176);
+}
+
+}  // namespace
