@@ -388,10 +388,9 @@ void TKesgBaseScripter::RunCommand(TKesgScriptData& frame, const TKesEventScript
     case 11010:
     case 11020:
     case 11060: PlaceCommand(line); break;
-    // Codes whose commands have not landed yet do what a code without an entry does: nothing.
-    // Battle: 1006 1007 13110 13120 13130 13150 13210 13260 13310 23310 13410.
     default:
-      // Codes without an entry, the closing lines of structures among them, do nothing.
+      // Codes without an entry, the closing lines of structures among them, do nothing here.
+      RunBattleCommand(frame, line);
       break;
   }
 }

@@ -142,6 +142,11 @@ class TKesgBaseScripter : public TCatalogBaseItem {
     bool closingAndStaysOpen = false;
   };
   static MessageWindowState MessageWindow();
+  // The frame's outcome of the structure opened at `indent`, grown on demand.
+  static uint8_t& Memory(TKesgScriptData& frame, int32_t indent);
+  // Codes the core has no entry for; the battle interpreter carries out the battle-only commands
+  // here (`line` has just been passed). On the map they do nothing.
+  virtual void RunBattleCommand(TKesgScriptData&, const TKesEventScriptLine&) {}
 
  private:
   // The pending results of earlier waiting commands; false while one still holds the script.
@@ -208,8 +213,6 @@ class TKesgBaseScripter : public TCatalogBaseItem {
   // Applies `apply` to the whole party, one hero by id or one by the id a variable holds
   // (argument 0 = 0, 1, 2; the id in argument 1); then, on the field, the game may be over.
   void ForEachTargetActor(const TKesEventScriptLine& line, const std::function<void(TKesgPlayerItem&)>& apply);
-  // The frame's outcome of the structure opened at `indent`, grown on demand.
-  static uint8_t& Memory(TKesgScriptData& frame, int32_t indent);
 
   // The choice the message window reports, and the structure waiting for it.
   int choiceResult_ = -1;
