@@ -140,6 +140,7 @@ TKesBattleScene::~TKesBattleScene() {
 void TKesBattleScene::Reset() {
   TKesScene::Reset();
   started_ = false;
+  opened_ = false;
   inputState_ = PartyCommand;
   phase_ = Running;
   readyQueue_.fill(-1);
@@ -250,6 +251,7 @@ void TKesBattleScene::Begin() {
   }
   CheckPages(3, nullptr);
   inputState_ = Layout() == 0 ? ChooseActor : PartyCommand;
+  opened_ = true;
 }
 
 void TKesBattleScene::NextFrame() {
@@ -293,7 +295,7 @@ void TKesBattleScene::Frame() {
     }
     EndCheck();
     const bool messageShowing = Kes().messageWindow && Kes().messageWindow->Exists();
-    if (!EventRuns() && !messageShowing && !cancelHeld_) UpdateWindows();
+    if (opened_ && !EventRuns() && !messageShowing && !cancelHeld_) UpdateWindows();
   }
   if (EventRuns() && !AnimationPlays()) scripter_->RunFrame();
   if (!EventRuns() && messages_) messages_->Update();
@@ -1184,7 +1186,7 @@ void TKesBattleScene::Draw() {
 // ---- for the state dump -----------------------------------------------------------------------
 
 std::string TKesBattleScene::ActiveWindow() const {
-  if (!started_ || phase_ != Running) return "";
+  if (!opened_ || phase_ != Running) return "";
   switch (inputState_) {
     case PartyCommand: return Layout() == 0 ? "" : "party";
     case ChooseActor: return Layout() == 0 || statusCursor_ < 0 ? "" : "status";

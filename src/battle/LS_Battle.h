@@ -150,6 +150,8 @@ class TKesBattleScene : public TKesScene, private TKesBattleStage, private TKesB
   bool SmallWindows() const;
 
   bool started_ = false;
+  // The opening is over: the windows take input and the gauges fill.
+  bool opened_ = false;
   int inputState_ = PartyCommand;
   int phase_ = Running;
   std::array<int, 5> readyQueue_{-1, -1, -1, -1, -1};

@@ -204,6 +204,47 @@ void WriteBattleArt(const std::filesystem::path& folder) {
   WritePicture(folder / "BattleCharSet" / "Fighter.png", fighter);
 }
 
+// The second system graphic: the battle arrow in three bobbing frames, the three gauge rows
+// (caps, body, partial and full fill) and the ten number digits, from a 3 x 5 dot font doubled.
+void WriteBattleSkin(const std::filesystem::path& folder) {
+  TCobaltBitmap skin;
+  skin.SetFormat(8, 80, 96);
+  skin.palette[1] = {255, 240, 120, 0};
+  skin.palette[2] = {60, 40, 10, 0};
+  skin.palette[3] = {90, 220, 110, 0};
+  skin.palette[4] = {90, 150, 255, 0};
+  skin.palette[5] = {255, 200, 60, 0};
+  skin.palette[6] = {40, 40, 60, 0};
+  skin.palette[7] = {255, 255, 255, 0};
+  for (int row = 0; row < 2; ++row)
+    for (int frame = 0; frame < 3; ++frame)
+      for (int y = 0; y < 8; ++y)
+        for (int x = y; x < 15 - y; ++x) skin.Row(16 * row + 3 + frame + y)[16 * frame + x] = y == 0 || x == y || x == 14 - y ? 2 : 1;
+  for (int g = 0; g < 3; ++g) {
+    const uint8_t fill = static_cast<uint8_t>(3 + g);
+    for (int y = 4; y < 12; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const int part = x / 16, inner = x % 16;
+        uint8_t c = 6;
+        if (part == 0 && inner < 12) c = 0;
+        if (part == 2 && inner > 3) c = 0;
+        if (part == 3) c = inner < 8 ? fill : 6;
+        if (part == 4) c = fill;
+        if (y == 4 || y == 11) c = c ? 2 : 0;
+        skin.Row(32 + 16 * g + y)[x] = c;
+      }
+  }
+  static const char* kDigits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                    "101101111001001", "111100111001111", "111100111101111", "111001001001001",
+                                    "111101111101111", "111101111001111"};
+  for (int d = 0; d < 10; ++d)
+    for (int k = 0; k < 15; ++k)
+      if (kDigits[d][k] == '1')
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) skin.Row(80 + 3 + 2 * (k / 3) + dy)[8 * d + 1 + 2 * (k % 3) + dx] = 7;
+  WritePicture(folder / "System2" / "Sparks.png", skin);
+}
+
 // What every battle case shares: battle words, the five battle commands, the fighter's poses, a
 // hit animation, and the first hero alone in the party with readable stats. `layout` picks the
 // battle windows: 0 traditional, 1 alternative, 2 gauge.
@@ -219,6 +260,7 @@ void AddBattleBasics(TGameBuilder& game, int layout) {
       {TKesVocabulary::LevelUp, "Level up!"}};
   for (const auto& [id, text] : words) db.Vocabulary.Set(id, text);
   db.Battle.WindowLayout = layout;
+  db.System.System2Graphic = "Sparks";
   db.Battle.Commands.Clear();
   const std::pair<const char*, int32_t> commands[] = {
       {"Attack", TKesBattleCMDItem::Attack}, {"Magic", TKesBattleCMDItem::Skill}, {"Guard", TKesBattleCMDItem::Defend},
@@ -301,6 +343,7 @@ void WriteBattleDemo(TGameBuilder& game, const std::filesystem::path& folder) {
   demo_game::WritePictures(folder);
   WriteRingSheet(folder);
   WriteBattleArt(folder);
+  WriteBattleSkin(folder);
   WriteIni(folder, true);
 }
 
