@@ -112,7 +112,9 @@ bool TKesgBattleScripter::PageQualifies(const TKesMonGroupItem& troop, size_t in
       if ((flags & kTurnAndCommandBits) == 0) return false;
       break;
     case AfterAction:
-      if ((flags & kStateBits) == 0) return false;
+      // A page that counts turns or commands belongs before the action: run again after it, it
+      // would fire twice in one turn.
+      if ((flags & kStateBits) == 0 || (flags & kTurnAndCommandBits) != 0) return false;
       break;
     case BattleStart: break;
     default: return false;

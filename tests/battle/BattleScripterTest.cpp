@@ -92,7 +92,6 @@ class BattleScripter : public ::testing::Test {
   // A page with these conditions whose script appends its page number to variable 1 as a digit.
   Trigger& Page(uint16_t flags) {
     TKesBattleEventPageItem& page = Troop().Pages.Append();
-    page.Trigger = Trigger();
     page.Trigger.Flags = flags;
     page.Script.Clear();
     S(page.Script).Variable(1, S::Multiply, 10).Variable(1, S::Add, page.Id).Line(0);
@@ -152,6 +151,7 @@ TEST_F(BattleScripter, PagesAreConsideredOnlyAtTheirCheckPoints) {
       {"enemy HP never at battle start", Trigger::EnemyHp, 3, None, false},
       {"enemy HP after an action", Trigger::EnemyHp, 2, Enemy1, true},
       {"enemy HP not before an action", Trigger::EnemyHp, 1, Enemy1, false},
+      {"enemy HP and the party's turn, not after an action", Trigger::EnemyHp | Trigger::PartyTurn, 2, Enemy1, false},
       {"actor HP needs an acting unit", Trigger::ActorHp, 3, None, false},
       {"actor HP after an action", Trigger::ActorHp, 2, Actor2, true},
       {"actor HP of an actor outside the party", Trigger::ActorHp | Trigger::Variable, 2, Actor2, false},
@@ -244,8 +244,9 @@ TEST_F(BattleScripter, QualifyingPagesRunInOrderOnceBetweenQueuedActions) {
   CheckPoint(3);
   EXPECT_EQ(Var(1), 143134);
   scripter.Reset();
+  system.SetVariable(1, 0);
   CheckPoint(3);
-  EXPECT_EQ(Var(1), 143134134) << "a new battle starts over too";
+  EXPECT_EQ(Var(1), 134) << "a new battle starts over too";
 }
 
 TEST_F(BattleScripter, PagesBeyondTheHundredthNeverRun) {
@@ -371,12 +372,12 @@ TEST_F(BattleScripter, BackdropAndAnimations) {
 
   // Actor 2 stands second in the party; the wait is two frames per animation frame, counted from
   // the frame of the command on.
-  EXPECT_EQ(Run({{13260, 0, {}, {1, 2, 1, 0, 1}}}), 7);
+  EXPECT_EQ(Run({{13260, 0, {}, {1, 2, 1, 1, 0}}}), 7);
   EXPECT_TRUE(heroes.PartyAnimation().Playing());
   EXPECT_EQ(heroes.PartyAnimation().Target(), 1);
   heroes.PartyAnimation().Stop();
   // Not a member: nothing plays and nothing waits.
-  EXPECT_EQ(Run({{13260, 0, {}, {1, 3, 1, 0, 1}}}), 1);
+  EXPECT_EQ(Run({{13260, 0, {}, {1, 3, 1, 1, 0}}}), 1);
   EXPECT_FALSE(heroes.PartyAnimation().Playing());
   // Four arguments: the side argument is not read, so the enemy side.
   EXPECT_EQ(Run({{13260, 0, {}, {1, -1, 0, 1}}}), 1);
