@@ -170,6 +170,18 @@ TEST_F(SceneCommands, InnQuestionText) {
 
 namespace {
 
+// A battle that ends the moment it begins with the outcome the test asks for.
+struct DecidedBattle : TKesBattleScene {
+  explicit DecidedBattle(Outcome outcome) : outcome_(outcome) {}
+  void Update() override {
+    try {
+      EndBattle(outcome_);
+    } catch (const EKesBattleEnd&) {
+    }
+  }
+  Outcome outcome_;
+};
+
 // What the battle command leaves in the battle request, seen after the battle has ended.
 struct BattleSetUp {
   const char* name;
@@ -223,6 +235,10 @@ TEST_F(SceneCommands, BattleCommandFillsTheRequest) {
     WriteBlankCharSet(folder);
     // What one battle leaves in the request, the next keeps; every case starts from scratch.
     Kes().battle = kes::TKesBattleRequest();
+    play.factory = [](int id) -> std::unique_ptr<TKesScene> {
+      if (id == sceneBattle) return std::make_unique<DecidedBattle>(TKesBattleScene::Abort);
+      return nullptr;
+    };
     play.Play(folder, 400, "60 Decision\n");
     ASSERT_EQ(play.error, "");
     const kes::TKesBattleRequest& battle = Kes().battle;
@@ -240,22 +256,6 @@ TEST_F(SceneCommands, BattleCommandFillsTheRequest) {
     EXPECT_EQ(Kes().partyInfo->BattleCount, 1);
   }
 }
-
-namespace {
-
-// A battle that ends the moment it begins with the outcome the test asks for.
-struct DecidedBattle : TKesBattleScene {
-  explicit DecidedBattle(Outcome outcome) : outcome_(outcome) {}
-  void Update() override {
-    try {
-      EndBattle(outcome_);
-    } catch (const EKesBattleEnd&) {
-    }
-  }
-  Outcome outcome_;
-};
-
-}  // namespace
 
 // The outcome comes back into the script: the matching case runs and the script goes on after the
 // structure; an escape may end the script instead, and a defeat may end the game.
