@@ -528,15 +528,18 @@ void TKesBattleScene::UpdateGauges() {
     statusCursor_ = -1;
     inputState_ = PartyCommand;
     slide_ = -kSlideFrames;
+    if (partyCommand_) partyCommand_->SetCursorActive(true);
     return;
   }
+  // The party command window waits: nobody's gauge moves.
+  if (inputState_ == PartyCommand) return;
   int64_t sum = 0;
   for (int i = 0; i < MemberCount(); ++i)
     if (const TKesgPlayerItem* m = Member(i); m && m->Present) sum += m->BattleAgility();
   for (int i = 0; i < EnemyCount(); ++i)
     if (Enemy(i)->Present) sum += Enemy(i)->BattleAgility();
   const bool waitMode = System().BattleWaitOption;
-  const bool grows = inputState_ != PartyCommand && (!waitMode || inputState_ == ChooseActor);
+  const bool grows = !waitMode || inputState_ == ChooseActor;
   const bool animation = AnimationPlays();
   const bool partyAnimation = Kes().player && Kes().player->PartyAnimation().Playing();
 
