@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "battle/LS_Battle.h"
 #include "data/GameBuilder.h"
@@ -64,13 +65,15 @@ struct BattleScene : ::testing::Test {
 
   // A new game whose opening runs `before`, then starts a battle against the jelly that the
   // party survives losing; each outcome case turns on its switch (1 victory, 2 escape, 3 defeat).
-  void Run(const std::function<void(TScriptBuilder&)>& before, long frames, const std::string& keys = "") {
+  void Run(const std::function<void(TScriptBuilder&)>& before, long frames, const std::string& keys = "",
+           std::vector<int32_t> battle = {0, 1, 1, 1, 1, 0}) {
     fs::remove_all(folder);
+    game.Map(1).Events.Clear();
     TKesEventItem& opening = game.AddEvent(game.Map(1), 1, 1, "Opening");
     opening.Pages[0].Trigger = 3;
     TScriptBuilder script(opening.Pages[0].Script);
     before(script);
-    script.Line(10710, {}, {0, 1, 1, 1, 1, 0})
+    script.Line(10710, {}, std::move(battle))
         .Line(20710).Indent(1).Switch(1, true).Indent(-1)
         .Line(20711).Indent(1).Switch(2, true).Indent(-1)
         .Line(20712).Indent(1).Switch(3, true).Indent(-1)
@@ -142,4 +145,35 @@ TEST_F(BattleScene, RepeatedAttacksWinAndPayTheRewards) {
   EXPECT_TRUE(Switch(1));
   EXPECT_EQ(Kes().partyInfo->Gold(), 3);
   EXPECT_EQ(Kes().player->ActorById(1).Exp, 5);
+}
+
+TEST_F(BattleScene, ThePartyRunsOnlyBeforeItsFirstTurn) {
+  // A battle with a first strike, in the alternative layout. Run straight away gets away; after
+  // Fight and one command (then cancel back to the party command window), Run is refused.
+  game.Database().Battle.WindowLayout = 1;
+  const std::string run = "640 Down\n660 Down\n680 Decision\n";
+  struct Case {
+    const char* name;
+    std::string keys;
+    bool escaped;
+  };
+  const Case cases[] = {
+      {"before any command", "360 Down\n380 Down\n400 Decision\n", true},
+      {"after a command", "360 Decision\n380 Decision\n400 Decision\n420 Decision\n600 Cancel\n" + run, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run([](TScriptBuilder&) {}, 760, c.keys, {0, 1, 1, 2, 1, 1});
+    ASSERT_EQ(play.error, "");
+    if (c.escaped) {
+      EXPECT_EQ(Kes().system->SceneId, sceneField);
+      EXPECT_TRUE(Switch(2));
+      continue;
+    }
+    ASSERT_EQ(Kes().system->SceneId, sceneBattle);
+    EXPECT_GE(Kes().partyInfo->TurnCount, 1);
+    EXPECT_EQ(Scene().InputStateValue(), TKesBattleScene::PartyCommand);
+    EXPECT_EQ(Scene().ActiveWindow(), "party");
+    EXPECT_EQ(Scene().ActiveCursor(), 2);
+  }
 }
