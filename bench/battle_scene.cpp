@@ -1,5 +1,5 @@
 // A whole battle as the player sees it, run headless from the battle test to its end: four heroes
-// who fight by themselves against eight enemies, every action with its animation, the windows and
+// left to fight by themselves (the party command Auto) against eight enemies, every action with its animation, the windows and
 // gauges drawn each frame. Reported as frames per second (game frames updated and drawn), beside
 // one full-screen blit measured in the same run.
 #include <benchmark/benchmark.h>
@@ -67,7 +67,6 @@ struct BattleGame {
       for (int k = 0; k < 6; ++k)
         for (int level = 1; level <= 99; ++level) hero.SetStat(k, level, stats[k]);
       hero.BattleCommands = {1, -1, -1, -1, -1, -1, -1};
-      hero.AutoBattle = true;
       TKesTestPlayerItem& entry = db.System.TestParty.GetOrCreate(id);
       entry.ActorId = id;
       entry.Level = 10;
@@ -75,7 +74,7 @@ struct BattleGame {
     TKesMonsterItem& enemy = db.Enemies.GetOrCreate(1);
     enemy.Name = "Wisp";
     enemy.PictureName = "Wisp";
-    enemy.MaxHp = 400, enemy.Attack = 60, enemy.Defense = 20, enemy.Agility = 45;
+    enemy.MaxHp = 150, enemy.Attack = 60, enemy.Defense = 20, enemy.Agility = 45;
     enemy.Actions.Clear();
     TKesMonsterActItem& strike = enemy.Actions.Append();
     strike.Rating = 5;
@@ -86,6 +85,7 @@ struct BattleGame {
       m.MonsterId = 1, m.X = 40 + 40 * (i % 4), m.Y = 70 + 50 * (i / 4);
     }
     db.System.TestBackdrop = "Field";
+    db.System.SystemGraphic = "Skin";
     game.AddMap(1, "Field", 20, 15);
     game.SetStart(1, 10, 7);
     game.WriteTo(folder);
@@ -93,6 +93,7 @@ struct BattleGame {
     WritePicture(folder / "Monster" / "Wisp.png", bench_floor::Noise(48, 48, 5, &Everywhere));
     WritePicture(folder / "BattleCharSet" / "Fighter.png", bench_floor::Noise(144, 192, 11, &Everywhere));
     WritePicture(folder / "Battle" / "Burst.png", bench_floor::Noise(480, 96, 13, &Everywhere));
+    WritePicture(folder / "System" / "Skin.png", bench_floor::Noise(160, 80, 17, [](int, int) { return false; }));
     std::ofstream ini(folder / kes::kIniFileName, std::ios::binary);
     ini << "[Velmar]\r\nFullPackageFlag=1\r\n";
   }
@@ -105,9 +106,16 @@ long RunBattle(const fs::path& folder) {
   platform::HeadlessHost machine;
   kes::TLaunchOptions options;
   options.arguments = {"BattleTest", "x", "Window", "1", "0", "0", "0"};
+  // The same battle every time: the same draws, the same number of frames.
+  options.seed = 1;
   kes::Startup() = kes::TStartupSettings();
   kes::Startup().programFolder = folder.string() + "/";
   kes::TAutomatedHost::Config config;
+  // Auto in the party command window once the opening is over, then Decision now and then for the
+  // victory's lines.
+  std::string keys = "100 Down\n130 Decision\n";
+  for (int frame = 200; frame < 100000; frame += 30) keys += std::to_string(frame) + " Decision\n";
+  config.script = kes::InputScript::Parse(keys);
   config.frames = 200000;
   kes::TAutomatedHost host(machine, std::move(config));
   TFormKesGameMain form(host, options);
