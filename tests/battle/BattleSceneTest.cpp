@@ -177,3 +177,20 @@ TEST_F(BattleScene, ThePartyRunsOnlyBeforeItsFirstTurn) {
     EXPECT_EQ(Scene().ActiveCursor(), 2);
   }
 }
+
+TEST_F(BattleScene, ATroopWithNobodyToFightIsWonWithoutRewards) {
+  std::string keys;
+  for (int frame = 300; frame < 900; frame += 20) keys += std::to_string(frame) + " Decision\n";
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden ? "every enemy hidden" : "an empty troop");
+    TKesMonGroupItem& troop = game.Database().Troops.GetOrCreate(1);
+    if (hidden) troop.Members.ByIndex(0).Hidden = true;
+    else troop.Members.Clear();
+    Run([](TScriptBuilder&) {}, 900, keys);
+    ASSERT_EQ(play.error, "");
+    EXPECT_EQ(Kes().system->SceneId, sceneField);
+    EXPECT_EQ(Scene().LastOutcome(), TKesBattleScene::Victory);
+    EXPECT_TRUE(Switch(1));
+    EXPECT_EQ(Kes().partyInfo->Gold(), 0);
+  }
+}
