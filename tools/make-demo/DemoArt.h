@@ -64,6 +64,10 @@ TCobaltBitmap ChipSet();
 TCobaltBitmap HeroSet();
 // Eight villagers: elder, guard, child, fisher, merchant, farmer, weaver, old woman.
 TCobaltBitmap PeopleSet();
+// The demo's things and animals, by character: 0 cat, 1 rowing boat, 2 chest (shut facing down or
+// left, opening along the right-facing row, open with a glint facing up), 3 save crystal, 4 dog,
+// 5 hen, 6 signpost, 7 barrel.
+TCobaltBitmap ObjectSet();
 TCobaltBitmap SkyPanorama();
 // The title screen: dusk over the sea beside the village's headland.
 TCobaltBitmap TitlePicture();
