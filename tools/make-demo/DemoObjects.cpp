@@ -32,6 +32,17 @@ void Blob(TCanvas& c, double cx, double cy, double rx, double ry, F ink) {
     }
 }
 
+// The ring just outside an ellipse, where something is already drawn: a shadow line that parts two
+// shapes of the same colour.
+void Rim(TCanvas& c, double cx, double cy, double rx, double ry, uint8_t ink) {
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      const double dx = (x + 0.5 - cx) / (rx + 1), dy = (y + 0.5 - cy) / (ry + 1);
+      const double ix = (x + 0.5 - cx) / rx, iy = (y + 0.5 - cy) / ry;
+      if (dx * dx + dy * dy <= 1 && ix * ix + iy * iy > 1 && c.At(x, y) != 0) c.Put(x, y, ink);
+    }
+}
+
 void Triangle(TCanvas& c, double ax, double ay, double bx, double by, double cx, double cy, uint8_t ink) {
   auto side = [](double x0, double y0, double x1, double y1, double px, double py) {
     return (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0);
@@ -75,17 +86,17 @@ void DrawBeast(TCanvas& c, TPalette& ink, const TBeast& b, int row, int frame) {
   const double legTop = kGround + 1 - b.legHeight, cy = legTop - ry * 0.5;
   // Seen from the side the stripes run across the back; from the front or behind, across the flanks.
   auto coat = [&](bool across) {
-    return [&, across](int x, int y) { return b.tabby && (across ? y : x) % 3 == 0 ? stripe : fur; };
+    return [&, across](int x, int y) { return b.tabby && (across ? y : x) % 4 < 2 ? stripe : fur; };
   };
   auto leg = [&](double x, bool lifted, uint8_t k) {
-    const int top = static_cast<int>(cy);
+    const int top = static_cast<int>(legTop) - 1;
     c.Fill(static_cast<int>(std::lround(x)), top, lw, kGround + 1 - (lifted ? lift : 0) - top, k);
   };
   auto pointedEars = [&](double hx, double hy, bool side) {
     for (int s : {-1, 1}) {
       if (side && s < 0) continue;
       const double ex = side ? hx - r * 0.3 : hx + s * r * 0.55;
-      Triangle(c, ex - r * 0.45, hy - r * 0.55, ex + r * 0.45, hy - r * 0.55, ex + s * r * 0.1, hy - r - 1.8, fur);
+      Triangle(c, ex - r * 0.5, hy - r * 0.5, ex + r * 0.5, hy - r * 0.5, ex + s * r * 0.15, hy - r - 2.2, fur);
     }
     if (side) Triangle(c, hx + r * 0.05, hy - r * 0.6, hx + r * 0.8, hy - r * 0.4, hx + r * 0.35, hy - r - 1.4, dark);
   };
@@ -111,40 +122,47 @@ void DrawBeast(TCanvas& c, TPalette& ink, const TBeast& b, int row, int frame) {
     c.Put(static_cast<int>(hx + r * 0.35), static_cast<int>(hy - 0.6), eye);
     if (b.floppyEars) Blob(c, hx - r * 0.45, hy + 0.3, 1.3, r * 0.8, [&](int, int) { return dark; });
   } else {
+    // Facing us or away the body is foreshortened to a narrow trunk; the head is wider than it and
+    // a dark rim keeps the two apart where one lies over the other.
     const bool back = row == kUp;
-    const double hx = 12, hy = back ? cy - ry - r * 0.35 : cy - ry * 0.6 - r * 0.4;
+    const double tx = rx * 0.6, ty = ry * 1.2, ty0 = kGround + 1 - b.legHeight - ry * 0.2;
+    const double hx = 12, hy = ty0 - ty - r * (back ? 0.45 : 0.15);
+    const double hrx = r * 1.1, hry = r * 0.95;
     auto head = [&] {
       if (!b.floppyEars) pointedEars(hx, hy, false);
-      Blob(c, hx, hy, r, r * 0.95, [&](int, int) { return fur; });
+      Rim(c, hx, hy, hrx, hry, dark);
+      Blob(c, hx, hy, hrx, hry, [&](int x, int y) { return y + 0.5 < hy - r * 0.3 ? coat(false)(x, y) : fur; });
       if (b.floppyEars)
-        for (int s : {-1, 1}) Blob(c, hx + s * r * 0.95, hy + 0.5, 1.4, r * 0.75, [&](int, int) { return dark; });
+        for (int s : {-1, 1}) Blob(c, hx + s * r * 1.05, hy + 0.8, 1.3, r * 0.8, [&](int, int) { return dark; });
     };
     if (back) {
       head();
-      leg(12 - rx * 0.4 - lw / 2.0, step < 0, dark);
-      leg(12 + rx * 0.4 - lw / 2.0, step > 0, dark);
-      Blob(c, 12, cy, rx * 0.55, ry * 1.1, coat(true));
-      Stroke(c, 12, cy + ry * 0.6, 12 + 2 * step, cy - ry * 0.2, 12 + 2.5 * step + 1, cy - ry - b.tailRise * 0.6,
+      leg(12 - tx * 0.55 - lw / 2.0, step < 0, dark);
+      leg(12 + tx * 0.55 - lw / 2.0, step > 0, dark);
+      Rim(c, 12, ty0, tx, ty, dark);
+      Blob(c, 12, ty0, tx, ty, coat(true));
+      Stroke(c, 12, ty0 + ty * 0.6, 12 + 2 * step, ty0 - ty * 0.2, 12 + 2.5 * step + 1, ty0 - ty - b.tailRise * 0.5,
              0.9, b.tabby ? stripe : dark);
     } else {
-      Stroke(c, 13, cy - 1, 12 + rx * 0.7, cy - ry - 1, 12 + rx * 0.5 + 1.5 * step, cy - ry - b.tailRise, 0.9,
+      Stroke(c, 13, ty0 - 1, 12 + rx * 0.75, ty0 - ty, 12 + rx * 0.6 + 1.5 * step, ty0 - ty - b.tailRise, 0.9,
              b.tabby ? stripe : fur);
-      leg(12 - rx * 0.5 - lw / 2.0, step > 0, dark);
-      leg(12 + rx * 0.5 - lw / 2.0, step < 0, dark);
-      Blob(c, 12, cy, rx * 0.55, ry * 1.1, coat(true));
-      Blob(c, 12, cy + ry * 0.3, rx * 0.28, ry * 0.7, [&](int, int) { return light; });
+      leg(12 - tx * 0.75 - lw / 2.0, step > 0, dark);
+      leg(12 + tx * 0.75 - lw / 2.0, step < 0, dark);
+      Blob(c, 12, ty0, tx, ty, coat(true));
+      Blob(c, 12, ty0 + ty * 0.2, tx * 0.45, ty * 0.6, [&](int, int) { return light; });
       leg(12 - lw - 0.5, step < 0, fur);
       leg(12 + 0.5, step > 0, fur);
       head();
-      Blob(c, hx, hy + r * 0.45, r * 0.55, r * 0.42, [&](int, int) { return light; });
+      Blob(c, hx, hy + r * 0.45, r * 0.6, r * 0.42, [&](int, int) { return light; });
       c.Fill(static_cast<int>(hx) - 1, static_cast<int>(hy + r * 0.2), 2, b.floppyEars ? 2 : 1, nose);
-      for (int s : {-1, 1}) c.Put(static_cast<int>(std::floor(hx + s * r * 0.45)), static_cast<int>(hy - 0.6), eye);
+      for (int s : {-1, 1})
+        c.Fill(static_cast<int>(std::floor(hx + s * r * 0.5)) - (s < 0), static_cast<int>(hy - 0.9), 1, 2, eye);
     }
   }
   c.Outline(ink(kOutline));
 }
 
-const TBeast kCat{5, 2.6, 4, 3, 3.5, 2, {150, 148, 152}, {222, 140, 70}, {238, 228, 212}, {222, 120, 130}, true, false};
+const TBeast kCat{5.5, 2.8, 4.5, 3.3, 3.5, 2, {150, 148, 152}, {222, 140, 70}, {238, 228, 212}, {222, 120, 130}, true, false};
 const TBeast kDog{6.5, 3.6, 6, 3.8, 3, 3, {150, 96, 56}, {110, 68, 38}, {224, 194, 156}, {34, 26, 26}, false, true};
 
 // ---- The hen ------------------------------------------------------------------------------------
