@@ -1,5 +1,5 @@
 // The demo's battles played through the real main form: the field troop falls to a party that
-// keeps pressing on, the beast's troop page runs at the party's second turn, and every battle
+// keeps pressing on, the beast's troop page runs before its second action, and every battle
 // picture the records name is there, at the size its renderer cuts it by, with no blank pose or
 // effect cell.
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ TEST_F(DemoBattle, TheFieldTroopFallsToAPartyThatPressesOn) {
   EXPECT_EQ(Kes().partyInfo->Gold(), gold);
 }
 
-TEST_F(DemoBattle, TheBeastsPageRunsToItsEndAtThePartysSecondTurn) {
+TEST_F(DemoBattle, TheBeastsPageRunsToItsEndBeforeItsSecondAction) {
   // A mark at the end of the page shows it ran through: its line of text closed, its animation
   // played and the beast healed.
   TKesMonGroupItem& troop = game.Database().Troops.ById(demo_battle::kScriptedTroop);
@@ -96,7 +96,6 @@ TEST_F(DemoBattle, TheBeastsPageRunsToItsEndAtThePartysSecondTurn) {
   TScriptBuilder(troop.Pages[0].Script).Switch(1, true);
   Fight(demo_battle::kScriptedTroop, 2400);
   ASSERT_EQ(play.error, "");
-  EXPECT_GE(Kes().partyInfo->TurnCount, 2);
   EXPECT_TRUE(Kes().system->GetSwitch(1) != 0);
 }
 

@@ -275,8 +275,12 @@ void Enemies(TKesDatabase& db) {
   TKesMonGroupItem& scripted = Troop(db, kScriptedTroop, "Thornback", {{beast.Id, 100, 120}});
   scripted.Pages.Clear();
   TKesBattleEventPageItem& page = scripted.Pages.Append();
-  page.Trigger.Flags = TKesBattleEventTrigger::PartyTurn;
-  page.Trigger.TurnA = 0, page.Trigger.TurnB = 2;  // the party's second turn, once
+  // Before the beast's second action. (The party's turn counter is no good for this: it counts
+  // every action queued on either side, and the check before an action is skipped while an
+  // animation plays, so a given count can pass unseen.)
+  page.Trigger.Flags = TKesBattleEventTrigger::EnemyTurn;
+  page.Trigger.EnemyTurnIndex = 0;
+  page.Trigger.EnemyTurnA = 0, page.Trigger.EnemyTurnB = 2;
   // A green glow over the beast (enemy side, waiting for it), then 30 of its HP back.
   TScriptBuilder(page.Script)
       .Message("The beast roars!")

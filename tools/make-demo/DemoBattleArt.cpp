@@ -390,8 +390,9 @@ TCobaltBitmap BeastPicture() {
       const double nx = (x + 0.5 - 76) / 13, ny = (y + 0.5 - 45) / 12;
       if (nx * nx + ny * ny <= 1) c.Put(x, y, fur(0.6 - 0.2 * nx - 0.5 * ny, x, y));
     }
-  for (int i = 0; i < 6; ++i)
-    Stroke(c, {63.0 + 2 * i, 30.0 + i}, {58.0 + 2 * i, 46.0 + 1.5 * i}, 1.3, pal(Shade(furDark, 0.8)));
+  // Bristles over the neck where the head meets the body.
+  for (int i = 0; i < 5; ++i)
+    Stroke(c, {61.0 + 3 * i, 30.5 + 0.6 * i}, {57.0 + 3 * i, 38.0 + i}, 0.7, pal(Mix(furDark, furLight, 0.2)));
   c.Ellipse(87, 50, 7, 6, pal({176, 120, 110}));
   c.Ellipse(88, 48, 4, 2, pal({196, 140, 128}));
   c.Put(92, 49, pal({40, 20, 24}));
