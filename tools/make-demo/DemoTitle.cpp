@@ -1,8 +1,10 @@
 // The demo's title picture and window skin.
 #include <cmath>
+#include <string_view>
 
 #include "make-demo/DemoArt.h"
 #include "make-demo/DemoCanvas.h"
+#include "make-demo/DemoLetters.h"
 
 namespace demo_art {
 
@@ -42,6 +44,10 @@ TCobaltBitmap TitlePicture() {
   // A lantern post at the cliff's edge, the demo's emblem.
   c.Fill(118, 118, 2, 24, land);
   c.Ellipse(119, 116, 4, 4, pal({255, 220, 120}));
+  // The game's name across the evening sky.
+  constexpr std::string_view kName = "LANTERN DEMO";
+  constexpr int kScale = 3;
+  PaintWord(c, (320 - WordWidth(kName, kScale)) / 2, 34, kName, kScale, pal({255, 236, 180}), pal({60, 30, 40}));
   return b;
 }
 

@@ -1,6 +1,6 @@
-// make-demo FOLDER: writes the bundled demo game (data files and pictures) with the project's own
-// writers. make-demo --readme-map FOLDER: writes a small game whose one map shows every kind of
-// tile in a single screen; `player --game FOLDER --view-map 1` shows it.
+// make-demo FOLDER: writes the bundled demo game (data files, pictures, music and sounds) with the
+// project's own writers. make-demo --readme-map FOLDER: writes a small game whose one map shows
+// every kind of tile in a single screen; `player --game FOLDER --view-map 1` shows it.
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -16,15 +16,15 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path folder = argv[argc - 1];
   try {
-    TGameBuilder game;
-    if (readme) {
-      demo_game::BuildShowcaseGame(game);
-    } else {
-      demo_game::BuildDemo(game);
+    if (!readme) {
+      demo_game::WriteFullDemo(folder);
+      return 0;
     }
+    TGameBuilder game;
+    demo_game::BuildShowcaseGame(game);
     game.WriteTo(folder);
     demo_game::WritePictures(folder);
-    if (readme) {
+    {
       std::ofstream ini(folder / "Velmar.ini", std::ios::binary);
       ini << "[Velmar]\r\nFullPackageFlag=1\r\nGameTitle=Showcase\r\n";
     }
