@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/LS_BattleShared.h"
 #include "data/LD_Battle.h"
 #include "data/LD_Database.h"
 #include "data/LD_Item.h"
@@ -28,14 +29,8 @@ constexpr int kMaxStatChange = 999;
 
 const TKesDatabase* Db() { return Kes().database; }
 
-void Play(TKesSystem::SoundSlot slot) {
-  if (TKesgSystem* system = Kes().system) system->PlaySound(system->GetSound(slot));
-}
-
-const std::string& Term(int id) {
-  static const std::string none;
-  return Db() ? Db()->Vocabulary.Get(id) : none;
-}
+using kes_battle::Play;
+using kes_battle::Term;
 
 const TKesSkillItem* SkillRecord(int32_t id) { return Db() ? Db()->Skills.Find(id) : nullptr; }
 const TKesItemItem* ItemRecord(int32_t id) { return Db() ? Db()->Items.Find(id) : nullptr; }
