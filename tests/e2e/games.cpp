@@ -407,6 +407,11 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
        demo_game::WritePictures(folder);
        WriteIni(folder, true);
      }},
+    // The whole bundled game as make-demo writes it: three maps, music, sounds and battles.
+    {"full-demo", [](const std::filesystem::path& folder) {
+       demo_game::WriteFullDemo(folder);
+       WriteIni(folder, true);
+     }},
     // The demo with one more villager pacing three cells east and back along its own route.
     {"demo-walker", [](const std::filesystem::path& folder) {
        TGameBuilder game;

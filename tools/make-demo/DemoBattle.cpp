@@ -263,7 +263,7 @@ void Enemies(TKesDatabase& db) {
   slime.Experience = 6, slime.Gold = 4, slime.DropItem = potion, slime.DropChance = 25;
   Act(slime, kStrike, 5);
   Act(slime, kGuard, 2);
-  TKesMonsterItem& beast = Enemy(db, "Thornback", kBeast, {220, 20, 34, 18, 14, 22});
+  TKesMonsterItem& beast = Enemy(db, "Thornback", kBeast, {100, 20, 26, 8, 14, 18});
   beast.Experience = 48, beast.Gold = 40, beast.DropItem = potion, beast.DropChance = 100;
   beast.CanCritical = true, beast.CriticalChance = 20;
   Act(beast, kStrike, 6);
@@ -281,11 +281,11 @@ void Enemies(TKesDatabase& db) {
   page.Trigger.Flags = TKesBattleEventTrigger::EnemyTurn;
   page.Trigger.EnemyTurnIndex = 0;
   page.Trigger.EnemyTurnA = 0, page.Trigger.EnemyTurnB = 2;
-  // A green glow over the beast (enemy side, waiting for it), then 30 of its HP back.
+  // A green glow over the beast (enemy side, waiting for it), then 20 of its HP back.
   TScriptBuilder(page.Script)
       .Message("The beast roars!")
       .Line(13260, {}, {kMend, 0, 1, 0, 0})
-      .Line(13110, {}, {0, 0, 0, 30, 0});
+      .Line(13110, {}, {0, 0, 0, 20, 0});
 }
 
 }  // namespace

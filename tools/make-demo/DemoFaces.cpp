@@ -17,10 +17,11 @@ struct TFaceLook {
 void Face(TCanvas& c, TPalette& pal, const TFaceLook& f) {
   const uint8_t skin = pal(f.skin), shadow = pal(Shade(f.skin, 0.8)), hair = pal(f.hair), ink = pal({40, 28, 24});
   const uint8_t clothes = pal(f.clothes), white = pal({250, 250, 245}), cheek = pal(Mix(f.skin, {230, 110, 110}, 0.35));
-  // Shoulders, neck, head.
+  // Long hair first, so that the shoulders and the neck cover it below the chin (else it reads as a
+  // beard); then shoulders, neck, head.
+  if (f.longHair) c.Ellipse(24, 26, 16, 19, hair);
   c.Ellipse(24, 50, 21, 12, clothes);
   c.Fill(20, 33, 8, 6, shadow);
-  if (f.longHair) c.Ellipse(24, 26, 16, 19, hair);
   c.Ellipse(24, 22, 13, 15, skin);
   // Hair or helmet over the brow.
   if (f.helmet) {
@@ -58,8 +59,8 @@ TCobaltBitmap FaceSet() {
       {{222, 178, 140}, {70, 48, 30}, {70, 90, 130}, false, true, false},       // the guard
       {{244, 206, 172}, {196, 120, 50}, {90, 160, 90}, false, false, false},    // the child
       {{240, 200, 168}, {120, 60, 40}, {200, 110, 120}, false, false, true},    // the asker
-      {{234, 190, 150}, {206, 170, 90}, {60, 100, 170}, false, false, false},   // Aldo
-      {{238, 198, 164}, {44, 36, 52}, {170, 60, 60}, false, false, true},       // Brina
+      {{244, 204, 170}, {110, 70, 40}, {60, 96, 184}, false, false, false},     // Aldo
+      {{250, 222, 196}, {196, 70, 48}, {112, 70, 150}, false, false, true},     // Brina
   };
   for (int i = 0; i < 6; ++i) {
     TCanvas c(b, i % 4 * 48, i / 4 * 48, 48, 48);

@@ -88,6 +88,9 @@ void Words(TKesDatabase& db) {
 // The village: who lives there and what lies about.
 void DressVillage(TGameBuilder& game) {
   TKesMap& village = game.Map(kVillage);
+  // The base village lets its people be walked over; in the game they stand in the way.
+  for (size_t i = 0; i < village.Events.Count(); ++i)
+    if (village.Events[i].Pages[0].CharacterName == kPeopleSet) village.Events[i].Pages[0].Layer = kSameLevel;
 
   // The opening: the elder greets the newcomer and asks the name.
   TKesEventItem& opening = game.AddEvent(village, 1, 3, "Opening");
@@ -97,7 +100,8 @@ void DressVillage(TGameBuilder& game) {
       .Message("Ah, a traveller! Welcome to Velmar.\nTell me, what do they call you?")
       .Line(10740, {}, {1, 0, 1})
       .Face(kFaceSet, 0)
-      .Message("\\N[1]! A fine name. Look around;\nthe meadows east are wild at dusk.")
+      .Line(10310, {}, {0, 0, 100})
+      .Message("\\N[1]! A fine name. Take these 100 G,\nand mind the meadows east at dusk.")
       .Switch(kIntroduced, true);
   TKesEventPageItem& after = opening.Pages.Append();
   after.Condition.Flags = TKesEventCondition::SwitchA;
@@ -126,6 +130,7 @@ void DressVillage(TGameBuilder& game) {
   TScriptBuilder(closed.Script)
       .Line(10310, {}, {0, 0, 50})
       .Line(10320, {}, {0, 0, kPotion, 0, 1})
+      .Face("", 0)
       .Message("Inside: 50 G and a Potion!")
       .Switch(kChestOpened, true);
   TKesEventPageItem& open = chest.Pages.Append();
@@ -134,13 +139,14 @@ void DressVillage(TGameBuilder& game) {
   open.CharacterName = kObjectSet, open.CharacterIndex = 2, open.Direction = 0;
   open.Layer = kSameLevel;
   open.AnimationType = 4;
-  TScriptBuilder(open.Script).Message("The chest is empty.");
+  TScriptBuilder(open.Script).Face("", 0).Message("The chest is empty.");
 
   // The sign counts its readers.
   TKesEventPageItem& sign = game.AddEvent(village, 18, 8, "Sign").Pages[0];
   sign.Layer = kSameLevel;
   TScriptBuilder(sign.Script)
       .Variable(kSignReadings, TScriptBuilder::Add, 1)
+      .Face("", 0)
       .Message("\\C[2]Velmar Village\\C[0]\nWelcome, \\N[1]. Read \\V[1] time(s).");
 
   // The cat goes round the well.
@@ -149,7 +155,7 @@ void DressVillage(TGameBuilder& game) {
   cat.MoveFrequency = 5;
   for (int32_t code : {1, 1, 2, 2, 3, 3, 0, 0}) cat.MoveRoute.Append(TKesMoveRouteItem(code));
   cat.MoveRoute.Encode();
-  TScriptBuilder(cat.Script).Message("Mrrow?");
+  TScriptBuilder(cat.Script).Face("", 0).Message("Mrrow?");
 
   // The merchant, the innkeeper and the save crystal.
   TScriptBuilder(Page(game, village, 17, 13, "Merchant", kPeopleSet, 4).Script)
@@ -158,11 +164,12 @@ void DressVillage(TGameBuilder& game) {
   TKesEventPageItem& crystal = Page(game, village, 22, 17, "Crystal", kObjectSet, 3);
   crystal.AnimationType = 1;
   TScriptBuilder(crystal.Script)
+      .Face("", 0)
       .Message("A warm light hums in the crystal.")
       .Line(11910);
 
   // Into the elder's house, and east to the meadows at dusk in the rain.
-  Door(game, village, 7, 8, kHouse, 7, 7, kUp);
+  Door(game, village, 7, 8, kHouse, 10, 10, kUp);
   for (int y : {17, 18})
     Door(game, village, 39, y, kMeadows, 1, 9, kRight, [](TScriptBuilder& s) {
       s.Line(11030, {}, {110, 75, 70, 90, 10, 0}).Line(11070, {}, {1, 1});
@@ -171,25 +178,29 @@ void DressVillage(TGameBuilder& game) {
 }
 
 void AddHouse(TGameBuilder& game) {
-  TKesMap& house = game.AddMap(kHouse, "Elder's House", 15, 11);
+  TKesMap& house = game.AddMap(kHouse, "Elder's House", 20, 15);
   house.ChipSetId = 1;
   TPainter paint(house);
   paint.Lower({
-      "vvvvvvvvvvvvvvv",
-      "vvWWWWNWWWNWWvv",
-      "vvWWWWWWWWWWWvv",
-      "vv___________vv",
-      "vv___CCCCC___vv",
-      "vv___CCCCC___vv",
-      "vv___CCCCC___vv",
-      "vv___________vv",
-      "vv_____D_____vv",
-      "vvvvvvvvvvvvvvv",
-      "vvvvvvvvvvvvvvv",
+      "vvvvvvvvvvvvvvvvvvvv",
+      "vvvvvvvvvvvvvvvvvvvv",
+      "vvvvvvvvvvvvvvvvvvvv",
+      "vvvvvvvvvvvvvvvvvvvv",
+      "vvvvvWWWWNWWWNWWvvvv",
+      "vvvvvWWWWWWWWWWWvvvv",
+      "vvvvv___________vvvv",
+      "vvvvv___CCCCC___vvvv",
+      "vvvvv___CCCCC___vvvv",
+      "vvvvv___CCCCC___vvvv",
+      "vvvvv___________vvvv",
+      "vvvvv_____D_____vvvv",
+      "vvvvvvvvvvvvvvvvvvvv",
+      "vvvvvvvvvvvvvvvvvvvv",
+      "vvvvvvvvvvvvvvvvvvvv",
   });
-  paint.Put(3, 3, Pot), paint.Put(11, 3, Barrel), paint.Put(12, 3, Crate);
+  paint.Put(6, 6, Pot), paint.Put(14, 6, Barrel), paint.Put(15, 6, Crate);
   paint.Finish();
-  TScriptBuilder(Page(game, house, 7, 4, "Elder", kPeopleSet, 0).Script)
+  TScriptBuilder(Page(game, house, 10, 7, "Elder", kPeopleSet, 0).Script)
       .Face(kFaceSet, 0)
       .Message("My house is yours, \\N[1].\nShall I tell you of the hound?")
       .Choices(2)
@@ -200,7 +211,7 @@ void AddHouse(TGameBuilder& game) {
       .Face(kFaceSet, 0)
       .Message("As you wish.")
       .EndChoices();
-  Door(game, house, 7, 8, kVillage, 7, 9, kDown);
+  Door(game, house, 10, 11, kVillage, 7, 9, kDown);
   PlayOnEntry(game, kHouse, demo_music::kHouseTune);
 }
 
@@ -242,6 +253,7 @@ void AddMeadows(TGameBuilder& game) {
   waiting.CharacterName = kObjectSet, waiting.CharacterIndex = 4, waiting.Direction = 3;
   waiting.Layer = kSameLevel;
   TScriptBuilder(waiting.Script)
+      .Face("", 0)
       .Message("The hound bares its teeth!")
       .Line(10710, demo_battle::kBackdrop, {0, demo_battle::kScriptedTroop, 1, 2, 0, 0, 0, 1, 0})
       .Line(20710).Indent(1).Message("The hound runs off howling.").Switch(kHoundBeaten, true).Indent(-1)
@@ -274,6 +286,8 @@ void BuildFullDemo(TGameBuilder& game) {
   Words(db);
   demo_battle::Describe(db);
   demo_music::DescribeSystemAudio(db);
+  // A short game wants quick levels: 30 experience for the second, 80 for the third.
+  for (size_t i = 0; i < db.Actors.Count(); ++i) db.Actors[i].ExpBase = 10, db.Actors[i].ExpInflation = 20;
   db.System.VehicleGraphic[0] = kObjectSet;
   db.System.VehicleIndex[0] = 1;
   DressVillage(game);
