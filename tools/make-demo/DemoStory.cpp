@@ -12,7 +12,9 @@
 #include "DemoGame.h"
 #include "DemoMusic.h"
 #include "DemoPainter.h"
+#include "data/LD_ChipSet.h"
 #include "data/LD_Database.h"
+#include "data/LD_Ground.h"
 #include "data/LD_Item.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_Vocabulary.h"
@@ -293,6 +295,17 @@ void BuildFullDemo(TGameBuilder& game) {
   DressVillage(game);
   AddHouse(game);
   AddMeadows(game);
+  // The boat sails the sea by the shore and the stream; the deep water beyond is for ships.
+  TKesGroundItem& shallows = db.Terrain.GetOrCreate(2);
+  shallows.Name = "Shallows", shallows.Backdrop = demo_battle::kBackdrop;
+  shallows.BoatPass = shallows.ShipPass = true;
+  TKesGroundItem& deep = db.Terrain.GetOrCreate(3);
+  deep.Name = "Deep Sea", deep.Backdrop = demo_battle::kBackdrop;
+  deep.ShipPass = true;
+  TKesChipSetItem& tileset = db.Tilesets.ById(1);
+  tileset.Terrain[TKesChipSetItem::FlagIndex(demo_art::tile::Sea)] = 2;
+  tileset.Terrain[TKesChipSetItem::FlagIndex(demo_art::tile::Marsh)] = 2;
+  tileset.Terrain[TKesChipSetItem::FlagIndex(demo_art::tile::DeepSea)] = 3;
   // The boat waits by the pier.
   game.Tree().Start.Set(TKesMapStartPosition::Vehicle1, kVillage, 17, 25);
 }
