@@ -11,6 +11,18 @@ if [ -z "$game" ]; then
   game="$root/build/release/demo-game"
   "$root/scripts/make-demo.sh" "$root/build/release" "$game" >&2
 fi
-# With no game arguments, play in a window (the third game argument "Window").
-[ $# -eq 0 ] && set -- Play Title Window
+# With no game arguments (the words that are neither options nor their values), play in a window:
+# the third game argument "Window".
+words=0
+expect_value=0
+for arg in "$@"; do
+  if [ $expect_value -eq 1 ]; then expect_value=0; continue; fi
+  case "$arg" in
+    --headless|--help) ;;
+    --*=*) ;;
+    --*) expect_value=1 ;;
+    *) words=$((words + 1)) ;;
+  esac
+done
+[ $words -eq 0 ] && set -- "$@" Play Title Window
 exec "$root/build/release/src/player" --game "$game" "$@"

@@ -1,15 +1,22 @@
 #pragma once
 // The automation of a run, above whichever host plays it: scripted input, screenshots and the
 // frame limit, hung on the display device's wait hooks. It wraps the real host and passes every
-// other call through, so the same script replays headless and in a window.
+// other call through, so the same script replays headless and in a window. The player's own keys
+// live here too, for the same reason: the recording of a session, fast-forward (the game's clock
+// runs ahead of the wall while the key is held, never in a headless run) and the screenshot key.
 
+#include <atomic>
+#include <ctime>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/InputRecorder.h"
 #include "app/InputScript.h"
+#include "input/MultiInput.h"
 #include "platform/Host.h"
 
 namespace kes {
@@ -23,8 +30,14 @@ class TAutomatedHost : public platform::Host {
     std::vector<TSaveRequest> saves;
     // Saves the game to a slot; empty on success, else why not (the run goes on either way).
     std::function<std::string(int slot)> saveGame;
+    // Gets every frame slot's input when the run is recorded; buttons are read through the key map.
+    std::shared_ptr<TInputRecorder> recorder;
+    TMultiInput::KeyMap keyMap = TMultiInput::DefaultKeyMap();
+    // The game's title, which names the pictures the screenshot key saves.
+    std::function<std::string()> gameTitle;
   };
   TAutomatedHost(platform::Host& host, Config config);
+  // Writes the recording's last slot.
   ~TAutomatedHost() override;
 
   // The frame slot running now (slot 1 starts with the run).
@@ -33,9 +46,10 @@ class TAutomatedHost : public platform::Host {
   const std::string& Failure() const { return failure_; }
 
   bool IsHeadless() const override { return host_.IsHeadless(); }
-  double NowMs() override { return host_.NowMs(); }
-  void SleepMs(double ms) override { host_.SleepMs(ms); }
-  void WaitUntilAfter(double deadlineMs) override { host_.WaitUntilAfter(deadlineMs); }
+  // The game's clock: the host's, plus the time skipped by fast-forward.
+  double NowMs() override { return host_.NowMs() + skippedMs_.load(); }
+  void SleepMs(double ms) override;
+  void WaitUntilAfter(double deadlineMs) override;
   void WaitForMessage() override { host_.WaitForMessage(); }
   void WaitVerticalBlank() override { host_.WaitVerticalBlank(); }
   bool PumpMessages(const std::function<void(platform::HotKey)>& onHotKey) override;
@@ -48,7 +62,7 @@ class TAutomatedHost : public platform::Host {
   platform::RawInput ReadInput() override;
   void SetScreenMode(bool fullScreen, bool zoom) override { host_.SetScreenMode(fullScreen, zoom); }
   platform::DestRect Destination() const override { return host_.Destination(); }
-  void Present(const uint16_t* pixels, int pitchBytes, int w, int h) override { host_.Present(pixels, pitchBytes, w, h); }
+  void Present(const uint16_t* pixels, int pitchBytes, int w, int h) override;
   void SetTitle(const std::string& title) override { host_.SetTitle(title); }
   std::unique_ptr<platform::MovieDecoder> OpenMovie(std::vector<uint8_t> bytes) override {
     return host_.OpenMovie(std::move(bytes));
@@ -73,6 +87,9 @@ class TAutomatedHost : public platform::Host {
  private:
   void EnterSlot(long slot);
   void Sample();
+  void NoteHotKey(platform::HotKey key);
+  bool FastForward();
+  void SaveUserScreenshot(const uint16_t* pixels, int pitchBytes, int w, int h);
 
   platform::Host& host_;
   Config config_;
@@ -86,7 +103,23 @@ class TAutomatedHost : public platform::Host {
   SlotKeys keys_;
   std::mutex samplerMutex_;
   std::function<void()> sampler_;
+  // What the current slot has seen, for the recorder (under keysMutex_).
+  TButtonSet slotButtons_ = 0;
+  std::bitset<platform::kHostKeyCount> slotHostKeys_;
+  // The screenshot key: down in the last sample, and a press not yet acted on.
+  bool screenshotKeyDown_ = false;
+  std::atomic<bool> screenshotWanted_{false};
+  std::atomic<double> skippedMs_{0};
+  double lastPresentMs_ = -1e9;
 };
+
+// Where pictures taken with the screenshot key go: $XDG_PICTURES_DIR, else the pictures folder of
+// the user's user-dirs.dirs, else ~/Pictures. Empty when there is no home to put them in.
+std::string UserPicturesFolder();
+// A picture's file name from the game's title (characters a file name cannot hold become '_') and
+// the local time: "Title-YYYYMMDD-HHMMSS.png", with "-2", "-3"... when `taken` says it exists.
+std::string ScreenshotFileName(const std::string& title, const std::tm& time,
+                               const std::function<bool(const std::string&)>& taken);
 
 // Whether a file can be written at `path`: empty when it can, else one line saying why not
 // (a missing folder, a directory in the way, no permission).

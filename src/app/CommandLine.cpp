@@ -37,6 +37,10 @@ const std::vector<TOption>& Options() {
        }},
       {"--dump-state", "FILE", "at the end write the game state as JSON",
        [](TLaunchOptions& o, const std::string& v) { o.dumpStateFile = v; }},
+      {"--record", "FILE",
+       "write this run's input, frame slot by frame slot, as an --input script headed by its seed; "
+       "player --headless --seed S --input FILE replays the run",
+       [](TLaunchOptions& o, const std::string& v) { o.recordFile = v; }},
       {"--screenshot", "N:FILE", "write the board as a PNG when the N-th Wait is entered (repeatable)",
        [](TLaunchOptions& o, const std::string& v) {
          const auto colon = v.find(':');
@@ -82,10 +86,10 @@ const std::vector<TOption>& Options() {
 
 std::string UsageLine() {
   return "usage: player [--game DIR] [--headless] [--input FILE] [--frames N] [--dump-state FILE] "
-         "[--screenshot N:FILE] [--save N:SLOT] [--load SLOT] [--seed N] [--view-map N] [--encoding NAME] [--soundfont FILE] [GAME ARGUMENTS...]";
+         "[--record FILE] [--screenshot N:FILE] [--save N:SLOT] [--load SLOT] [--seed N] [--view-map N] [--encoding NAME] [--soundfont FILE] [GAME ARGUMENTS...]";
 }
 
-std::string UsageText() {
+std::string UsageText(const std::string& settingsHelp) {
   std::string text = UsageLine() + "\n\nOptions:\n";
   for (const TOption& o : Options()) {
     std::string head = std::string("  ") + o.name + (o.argument ? std::string(" ") + o.argument : "");
@@ -95,7 +99,7 @@ std::string UsageText() {
   text +=
       "\nGame arguments: 1 \"BattleTest\" or \"DIZERIVA\" (test play), 2 \"HideTitle\", 3 \"Window\", "
       "4-7 battle test.\n";
-  return text;
+  return text + settingsHelp;
 }
 
 TLaunchOptions ParseCommandLine(const std::vector<std::string>& args) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "input/MultiInput.h"
+
 namespace kes {
 
 struct TScreenshotRequest {
@@ -25,6 +27,8 @@ struct TLaunchOptions {
   std::string inputFile;
   std::optional<long> frames;
   std::string dumpStateFile;
+  // Write the run's input here, slot by slot, to replay it headless.
+  std::string recordFile;
   std::vector<TScreenshotRequest> screenshots;
   std::vector<TSaveRequest> saves;
   // Start from this save slot instead of the title.
@@ -36,6 +40,10 @@ struct TLaunchOptions {
   std::string soundFont;
   bool help = false;
   std::vector<std::string> arguments;  // the game's positional arguments, unchanged
+
+  // From the user's settings file, not the command line.
+  std::optional<bool> fullScreen;  // set: decides the screen mode at start instead of "Window"
+  TMultiInput::KeyMap keyMap = TMultiInput::DefaultKeyMap();
 };
 
 // Bad options: the message is one line fit for a usage report.
@@ -45,7 +53,8 @@ class EUsageError : public std::runtime_error {
 };
 
 TLaunchOptions ParseCommandLine(const std::vector<std::string>& args);
-std::string UsageText();
+// The options and game arguments; `settingsHelp` is appended.
+std::string UsageText(const std::string& settingsHelp = {});
 std::string UsageLine();
 
 }  // namespace kes

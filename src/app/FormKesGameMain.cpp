@@ -78,7 +78,7 @@ void TFormKesGameMain::FormCreate() {
 
   kes::TStartupSettings& s = kes::Startup();
   kes::ApplyGameArguments(s, options_.arguments);
-  draw_->SetFullScreen(!s.windowed);
+  draw_->SetFullScreen(options_.fullScreen ? *options_.fullScreen : !s.windowed);
   draw_->Initialize();
 
   std::string folder = s.programFolder;
@@ -122,7 +122,7 @@ void TFormKesGameMain::FormShow() {
                                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   kes::SeedRandom(seed);
 
-  input_ = std::make_unique<TMultiInput>(host_);
+  input_ = std::make_unique<TMultiInput>(host_, options_.keyMap);
   Kes().input = input_.get();
 
   mapTree_ = std::make_unique<TKesMapTree>();

@@ -15,25 +15,28 @@ bool ParseSlot(std::string_view text, long& value) {
   return ec == std::errc() && ptr == text.data() + text.size() && !text.empty() && value >= 1;
 }
 
-bool AddKey(std::string_view name, SlotKeys& keys) {
+// Empty when the name was added, else why not.
+std::string AddKey(std::string_view name, const TMultiInput::KeyMap& keyMap, SlotKeys& keys) {
   static const std::map<std::string_view, platform::HostKey> hostKeys = {
-      {"F4", platform::HostKey::F4}, {"F5", platform::HostKey::F5}, {"F9", platform::HostKey::F9}, {"F10", platform::HostKey::F10},
-      {"F12", platform::HostKey::F12}, {"Alt", platform::HostKey::LAlt}};
+      {"F4", platform::HostKey::F4},   {"F5", platform::HostKey::F5},   {"F8", platform::HostKey::F8},
+      {"F9", platform::HostKey::F9},   {"F10", platform::HostKey::F10}, {"F12", platform::HostKey::F12},
+      {"Alt", platform::HostKey::LAlt}, {"Tab", platform::HostKey::Tab}};
   if (auto it = hostKeys.find(name); it != hostKeys.end()) {
     keys.keys.set(static_cast<int>(it->second));
-    return true;
+    return {};
   }
   const int button = ButtonFromName(name);
-  if (button < 0) return false;
+  if (button < 0) return "unknown button \"" + std::string(name) + "\"";
   if (button == btnMouseLeft) keys.mouseLeft = true;
   else if (button == btnMouseRight) keys.mouseRight = true;
-  else keys.keys.set(static_cast<int>(TMultiInput::DefaultKeyMap()[button][0]));
-  return true;
+  else if (keyMap[button][0] == platform::HostKey::None) return "the key map gives " + std::string(name) + " no key";
+  else keys.keys.set(static_cast<int>(keyMap[button][0]));
+  return {};
 }
 
 }  // namespace
 
-InputScript InputScript::Parse(const std::string& text) {
+InputScript InputScript::Parse(const std::string& text, const TMultiInput::KeyMap& keyMap) {
   InputScript script;
   std::istringstream in(text);
   std::string line;
@@ -62,7 +65,7 @@ InputScript InputScript::Parse(const std::string& text) {
     while (start <= buttons.size()) {
       const size_t plus = std::min(buttons.find('+', start), buttons.size());
       const std::string_view name = std::string_view(buttons).substr(start, plus - start);
-      if (!AddKey(name, range.keys)) fail("unknown button \"" + std::string(name) + "\"");
+      if (const std::string why = AddKey(name, keyMap, range.keys); !why.empty()) fail(why);
       start = plus + 1;
     }
     script.ranges_.push_back(range);
@@ -70,12 +73,12 @@ InputScript InputScript::Parse(const std::string& text) {
   return script;
 }
 
-InputScript InputScript::Load(const std::string& path) {
+InputScript InputScript::Load(const std::string& path, const TMultiInput::KeyMap& keyMap) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EInputScriptError("cannot read input script " + path);
   std::ostringstream text;
   text << in.rdbuf();
-  return Parse(text.str());
+  return Parse(text.str(), keyMap);
 }
 
 SlotKeys InputScript::KeysOf(long slot) const {

@@ -2,14 +2,16 @@
 // Scripted input for automated runs (headless or in a window): which physical keys are down in each frame slot.
 //   N BUTTONS      keys down during slot N
 //   N-M BUTTONS    keys down during slots N..M
-// BUTTONS are joined by '+': the logical button names (Decision, Cancel, Down, Digit7, ...) and the
-// host keys F4, F5, F9, F10, F12 and Alt. '#' starts a comment.
+// BUTTONS are joined by '+': the logical button names (Decision, Cancel, Down, Digit7, ...), each
+// pressed as the first key the key map gives it, and the host keys F4, F5, F8, F9, F10, F12, Alt and
+// Tab. '#' starts a comment.
 
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "input/MultiInput.h"
 #include "platform/Host.h"
 
 namespace kes {
@@ -29,8 +31,8 @@ class InputScript {
  public:
   InputScript() = default;
   // Raises EInputScriptError naming the line of the first malformed line.
-  static InputScript Parse(const std::string& text);
-  static InputScript Load(const std::string& path);
+  static InputScript Parse(const std::string& text, const TMultiInput::KeyMap& keyMap = TMultiInput::DefaultKeyMap());
+  static InputScript Load(const std::string& path, const TMultiInput::KeyMap& keyMap = TMultiInput::DefaultKeyMap());
 
   SlotKeys KeysOf(long slot) const;
 

@@ -47,7 +47,21 @@ TAutomatedHost::Config PrepareAutomation(const TLaunchOptions& options) {
     return Kes().saveData ? Kes().saveData->Save(slot) : std::string("there is no game to save yet");
   };
   config.frames = options.frames;
-  if (!options.inputFile.empty()) config.script = InputScript::Load(options.inputFile);
+  config.keyMap = options.keyMap;
+  if (!options.inputFile.empty()) config.script = InputScript::Load(options.inputFile, options.keyMap);
+  if (!options.recordFile.empty()) {
+    checkOutput("--record", options.recordFile);
+    std::string header = "Input recorded by player --record. Replay it with\n  player --headless";
+    if (!options.gameFolder.empty()) header += " --game " + options.gameFolder;
+    header += " --seed " + std::to_string(options.seed.value_or(0)) + " --input " + options.recordFile;
+    for (const std::string& argument : options.arguments) header += " " + argument;
+    try {
+      config.recorder = std::make_shared<TInputRecorder>(options.recordFile, header);
+    } catch (const std::runtime_error& e) {
+      throw EUsageError(std::string("--record: ") + e.what());
+    }
+  }
+  config.gameTitle = [] { return Startup().gameTitle; };
   return config;
 }
 

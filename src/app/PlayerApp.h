@@ -13,7 +13,8 @@ namespace kes {
 // else the current folder. Absolute, ending in a separator.
 std::string ChooseGameFolder(const TLaunchOptions& options, const std::string& executableFolder);
 
-// Checks what the options name before anything runs and loads the input script. Raises
+// Checks what the options name before anything runs, loads the input script and opens the
+// recording (whose header names the seed: give the options one first). Raises
 // EUsageError (one line) for a --game folder that does not exist or an output that cannot be
 // written, EInputScriptError for a malformed script.
 TAutomatedHost::Config PrepareAutomation(const TLaunchOptions& options);

@@ -24,19 +24,32 @@ constexpr TButtonSet ButtonBit(int button) { return TButtonSet{1} << button; }
 // The button's name as the input scripts spell it ("Decision", "Digit7"), and back (-1 if unknown).
 std::string_view ButtonName(int button);
 int ButtonFromName(std::string_view name);
+// A physical key's name in the settings file and input scripts ("Space", "Kp2", "F8"); empty for
+// None. And back: HostKey::None for an unknown name.
+std::string_view HostKeyName(platform::HostKey key);
+platform::HostKey HostKeyFromName(std::string_view name);
 
 class TMultiInput {
  public:
   static constexpr int kKeysPerButton = 8;
   using KeyMap = std::array<std::array<platform::HostKey, kKeysPerButton>, btnCount>;
 
-  // Fills the key map, probes the pad and starts the sampler on the host.
-  explicit TMultiInput(platform::Host& host);
+  // Thresholds of the pad's dead zone, in raw axis units.
+  struct Thresholds {
+    int32_t left, right, up, down;
+  };
+
+  // Takes the key map, probes the pad and starts the sampler on the host.
+  explicit TMultiInput(platform::Host& host, const KeyMap& keyMap = DefaultKeyMap());
   ~TMultiInput();
   TMultiInput(const TMultiInput&) = delete;
   TMultiInput& operator=(const TMultiInput&) = delete;
 
   static KeyMap DefaultKeyMap();
+  // The pad's dead zone: a quarter of the half range on each side of the centre.
+  static Thresholds DefaultThresholds();
+  // The buttons one snapshot of the devices holds down (nothing for an inactive application).
+  static TButtonSet ButtonsOf(const platform::RawInput& in, const KeyMap& keyMap, const Thresholds& thresholds);
 
   // One sample of the devices (the host calls it every 10 ms).
   void Sample();
@@ -52,10 +65,6 @@ class TMultiInput {
   // 0 none, 2 down, 4 left, 6 right, 8 up.
   int Direction() const { return direction_; }
 
-  // Thresholds of the pad's dead zone, in raw axis units.
-  struct Thresholds {
-    int32_t left, right, up, down;
-  };
   const Thresholds& JoystickThresholds() const { return thresholds_; }
 
  private:

@@ -36,6 +36,11 @@ enum class HostKey : uint8_t {
 };
 constexpr int kHostKeyCount = static_cast<int>(HostKey::Count);
 
+// Keys the runtime keeps for itself, outside every game's key map: held, the game runs without
+// frame pacing; pressed, the board is saved as a picture.
+constexpr HostKey kFastForwardKey = HostKey::Tab;
+constexpr HostKey kScreenshotKey = HostKey::F8;
+
 // Display hot keys, delivered by PumpMessages as they are pressed (never for auto-repeat).
 enum class HotKey : uint8_t { ToggleScreenMode, ToggleZoom, Reset };
 

@@ -1,5 +1,8 @@
 // The SDL audio device: its callback pulls straight from our mixer.
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdio>
 
 #include "platform/AudioDevice.h"
 
@@ -42,10 +45,35 @@ class SdlAudioDevice final : public AudioDevice {
   Pull pull_;
 };
 
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library prints every failed probe of a missing card to stderr, eight lines at a time, and
+// SDL has no say in it. SDL loads the library itself when it tries ALSA; the handler set here, in
+// the same loaded copy, keeps it quiet. The library stays loaded for the handler's sake.
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+    return true;
+  }();
+  (void)done;
+}
+
+// One line instead of the audio library's own: the game goes on, silent.
+std::unique_ptr<AudioDevice> NoSound() {
+  static bool said = false;
+  if (!said) std::fprintf(stderr, "player: no sound device (%s); playing without sound\n", SDL_GetError());
+  said = true;
+  return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(int sampleRate) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  QuietAlsa();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return NoSound();
   auto device = std::make_unique<SdlAudioDevice>(0, sampleRate);
   SDL_AudioSpec want{}, have{};
   want.freq = sampleRate;
@@ -57,7 +85,7 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(int sampleRate) {
   want.userdata = device.get();
   // No changes allowed: SDL converts whatever the hardware wants from our fixed format.
   SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (id == 0) return nullptr;  // the device object gives the subsystem back
+  if (id == 0) return NoSound();  // the device object gives the subsystem back
   device->SetId(id);
   return device;
 }

@@ -98,7 +98,9 @@ class SdlHost : public HostBase {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
       throw std::runtime_error(std::string("Cannot open the display: ") + SDL_GetError());
-    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_HIDDEN);
+    const int scale = std::max(1, config_.windowScale);
+    window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale, 240 * scale,
+                               SDL_WINDOW_HIDDEN);
     if (!window_) throw std::runtime_error(std::string("Cannot open a window: ") + SDL_GetError());
     renderer_ = SDL_CreateRenderer(window_, -1, config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -239,7 +241,8 @@ class SdlHost : public HostBase {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
       SDL_SetWindowFullscreen(window_, 0);
-      SDL_SetWindowSize(window_, zoom ? 640 : 320, zoom ? 480 : 240);
+      const int scale = zoom ? std::max(1, config_.windowScale) : 1;
+      SDL_SetWindowSize(window_, 320 * scale, 240 * scale);
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     SDL_ShowWindow(window_);

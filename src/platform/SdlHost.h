@@ -10,6 +10,8 @@ namespace platform {
 
 struct SdlHostConfig {
   bool vsync = true;
+  // The zoomed window is this many times the board's size.
+  int windowScale = 2;
 };
 
 // Raises std::runtime_error when SDL cannot start its video.
