@@ -27,9 +27,10 @@ set(CPACK_PACKAGE_VENDOR "Lanternfox")
 set(CPACK_PACKAGE_CONTACT "Player developers <player@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for role-playing games made with a construction kit")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Plays a role-playing game folder (database, maps, pictures, music and movies) in a window,\n\
-or headless with scripted input for testing. player-data shows how the player reads a game's\n\
-data files, pictures and music.")
+  "Plays a role-playing game folder (database, maps, pictures, music and\n\
+movies) full screen or in a window, or headless with scripted input for\n\
+testing. player-data shows how the player reads a game's data files,\n\
+pictures and music.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
