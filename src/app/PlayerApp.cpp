@@ -51,10 +51,19 @@ TAutomatedHost::Config PrepareAutomation(const TLaunchOptions& options) {
   if (!options.inputFile.empty()) config.script = InputScript::Load(options.inputFile, options.keyMap);
   if (!options.recordFile.empty()) {
     checkOutput("--record", options.recordFile);
+    // The replay command is meant to be pasted into a shell as it stands.
+    const auto quoted = [](const std::string& word) {
+      if (!word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_./-+=:,") ==
+                               std::string::npos)
+        return word;
+      std::string q = "'";
+      for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      return q + "'";
+    };
     std::string header = "Input recorded by player --record. Replay it with\n  player --headless";
-    if (!options.gameFolder.empty()) header += " --game " + options.gameFolder;
-    header += " --seed " + std::to_string(options.seed.value_or(0)) + " --input " + options.recordFile;
-    for (const std::string& argument : options.arguments) header += " " + argument;
+    if (!options.gameFolder.empty()) header += " --game " + quoted(options.gameFolder);
+    header += " --seed " + std::to_string(options.seed.value_or(0)) + " --input " + quoted(options.recordFile);
+    for (const std::string& argument : options.arguments) header += " " + quoted(argument);
     try {
       config.recorder = std::make_shared<TInputRecorder>(options.recordFile, header);
     } catch (const std::runtime_error& e) {

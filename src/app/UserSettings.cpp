@@ -91,8 +91,8 @@ TUserSettings LoadUserSettings(const std::string& path) {
 
 std::string UserSettingsHelp(const std::string& path) {
   std::string text = "\nSettings: " + (path.empty() ? std::string("(no home folder: none are kept)") : path) +
-                     "\n  ($XDG_CONFIG_HOME/lanternfox-skyloom/settings, else ~/.config/lanternfox-skyloom/settings),"
-                     " one key=value a line, # for comments:\n"
+                     "\n  ($XDG_CONFIG_HOME/lanternfox-skyloom/settings, else ~/.config/lanternfox-skyloom/settings)\n"
+                     "  One key=value a line, # for comments:\n"
                      "  WindowScale=N             the zoomed window is N times 320 x 240 (1-8, default 2)\n"
                      "  FullScreen=0|1            start in a window or in full screen, whatever the game asks\n"
                      "  SoundFont=FILE            the General MIDI SoundFont for MIDI music (--soundfont wins)\n"
