@@ -70,8 +70,7 @@ platform::RawInput TAutomatedHost::ReadInput() {
   if (config_.recorder && in.active) {
     slotButtons_ |= TMultiInput::ButtonsOf(in, config_.keyMap, TMultiInput::DefaultThresholds());
     // Held host keys count beside the hot keys they make: a game can see F12 still down after its reset.
-    for (platform::HostKey k : {platform::HostKey::F4, platform::HostKey::F5, platform::HostKey::F9, platform::HostKey::F10,
-                                platform::HostKey::F12})
+    for (platform::HostKey k : kRecordedHostKeys)
       if (in.keys[static_cast<int>(k)]) slotHostKeys_.set(static_cast<int>(k));
   }
   // Every reading is a sample, so a press shorter than a frame still counts.

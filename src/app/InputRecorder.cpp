@@ -15,8 +15,7 @@ std::string ScriptKeyNames(TButtonSet buttons, const std::bitset<platform::kHost
   };
   for (int b = 0; b < btnCount; ++b)
     if (buttons & ButtonBit(b)) add(ButtonName(b));
-  for (platform::HostKey k : {platform::HostKey::F4, platform::HostKey::F5, platform::HostKey::F9, platform::HostKey::F10,
-                              platform::HostKey::F12})
+  for (platform::HostKey k : kRecordedHostKeys)
     if (hostKeys[static_cast<int>(k)]) add(HostKeyName(k));
   return names;
 }

@@ -21,8 +21,7 @@ class TInputRecorder {
   TInputRecorder(const TInputRecorder&) = delete;
   TInputRecorder& operator=(const TInputRecorder&) = delete;
 
-  // What slot `slot` held: logical buttons and the host keys an input script names (F4, F5, F9,
-  // F10, F12). Slots come in increasing order.
+  // What slot `slot` held: logical buttons and kRecordedHostKeys. Slots come in increasing order.
   void Record(long slot, TButtonSet buttons, const std::bitset<platform::kHostKeyCount>& hostKeys);
   // Writes the last line; later records are ignored.
   void Finish();
@@ -34,6 +33,12 @@ class TInputRecorder {
   std::string runKeys_;
   long runFirst_ = 0, runLast_ = 0;
 };
+
+// The host keys a recording keeps beside the logical buttons: those an input script can press
+// that the game itself reads (F8 and Tab belong to the player and are left out).
+inline constexpr platform::HostKey kRecordedHostKeys[] = {platform::HostKey::F4, platform::HostKey::F5,
+                                                          platform::HostKey::F9, platform::HostKey::F10,
+                                                          platform::HostKey::F12};
 
 // The "+"-joined names a script uses for a set of buttons and host keys ("Decision+Left", "F12");
 // empty when nothing is down.
