@@ -358,9 +358,11 @@ void TFormKesGameMain::CobaltDrawMain() {
     const int scene = system.SceneId;
     ++system.FrameCount;
     input_->Update();
-    if (scene <= sceneDebug) scenes_[scene]->Update();
+    // An id no scene has runs nothing and draws nothing; the loop still waits out its frames.
+    const bool known = scene >= 0 && scene <= sceneDebug;
+    if (known) scenes_[scene]->Update();
     if (system.SceneId != scene) continue;
-    if (LagAllowsDrawing() || (scene == sceneField && scenes_[scene]->ForceDrawRequested())) {
+    if (known && (LagAllowsDrawing() || (scene == sceneField && scenes_[scene]->ForceDrawRequested()))) {
       scenes_[scene]->Draw();
       draw_->Present();
     }

@@ -1,7 +1,10 @@
 #include "app/KesDebugWindows.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "data/LD_Database.h"
 #include "game/KesRuntime.h"
@@ -84,7 +87,10 @@ void TKesDebugValueWindow::OpenValue(int32_t value) {
 }
 
 std::string TKesDebugValueWindow::Text() const {
-  return (value_ < 0 ? "-" : "+") + Printf("%.7d", std::abs(value_));
+  // Widened first: the most negative value has no positive twin in 32 bits.
+  std::string digits = std::to_string(std::llabs(static_cast<long long>(value_)));
+  if (digits.size() < 7) digits.insert(0, 7 - digits.size(), '0');
+  return (value_ < 0 ? "-" : "+") + digits;
 }
 
 TRect TKesDebugValueWindow::CursorRect(int index) { return TRect::XYWH(12 * index + 8, 8, 6, 16); }
@@ -104,12 +110,13 @@ void TKesDebugValueWindow::Update() {
   const bool down = host_.Repeated(TKesWindowKey::Down), up = host_.Repeated(TKesWindowKey::Up);
   if (!down && !up) return;
   if (Index() == 0) {
-    value_ = -value_;
+    value_ = static_cast<int32_t>(std::clamp(-static_cast<int64_t>(value_), int64_t{INT32_MIN}, int64_t{INT32_MAX}));
   } else {
     std::string text = Text();
     const int d = text[Index()] - '0';
     text[Index()] = static_cast<char>('0' + (down ? (d + 9) % 10 : (d + 1) % 10));
-    value_ = std::atoi(text.c_str());
+    value_ = static_cast<int32_t>(std::clamp(std::strtoll(text.c_str(), nullptr, 10), static_cast<long long>(INT32_MIN),
+                                             static_cast<long long>(INT32_MAX)));
   }
   host_.PlayCursorSound();
   Refresh();

@@ -33,10 +33,10 @@ class TKesDebugValueWindow : public TKesWindow {
   TRect ContentRect(int index) override { return CursorRect(index); }
   void Refresh() override;
   void Update() override;
-
- private:
   // The sign and the seven digits, one per column.
   std::string Text() const;
+
+ private:
   int32_t value_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "gfx/CobaltDraw.h"
 #include "gfx/GR_SystemGraphic.h"
 #include "input/MultiInput.h"
+#include "party/LGD_Monster.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
 
@@ -131,8 +132,8 @@ void TKesDebugScene::UpdateValue() {
 void TKesDebugScene::Leave() {
   Kes().debugPositions.rightIndex = right_->Index();
   Reset();
-  // Back to the map; a battle that opened the scene takes the turn back from here.
-  System().SceneId = sceneField;
+  // Back to the battle while one has its enemies, else to the map.
+  System().SceneId = Kes().monsters && Kes().monsters->Size() > 0 ? sceneBattle : sceneField;
   if (Kes().gameMap) Kes().gameMap->Events.RefreshAll();
 }
 

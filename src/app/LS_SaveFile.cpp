@@ -149,17 +149,21 @@ void TKesSaveFileScene::MoveCursor(int step) {
 void TKesSaveFileScene::Decide() {
   TKesgSystem& system = System();
   if (SaveMode()) {
+    // The counters are part of what is saved, so they change before the file is written.
+    const int32_t oldSlot = system.LastSaveSlot, oldCount = system.SaveCount;
+    system.LastSaveSlot = cursorSlot_;
+    ++system.SaveCount;
     const std::string error = Kes().saveData->Save(cursorSlot_);
     if (!error.empty()) {
-      // The old save stays and the game plays on: the player hears the buzzer, reads why on the
-      // help line and may choose another slot.
+      // The old save stays and the game plays on as if nothing had been saved: the player hears
+      // the buzzer, reads why on the help line and may choose another slot.
+      system.LastSaveSlot = oldSlot;
+      system.SaveCount = oldCount;
       PlaySystemSound(TKesSystem::BuzzerSound);
       help_->SetHelpText(error);
       return;
     }
     PlaySystemSound(TKesSystem::DecisionSound);
-    system.LastSaveSlot = cursorSlot_;
-    ++system.SaveCount;
     Leave();
     system.SceneId = FromMenu() ? sceneMenu : sceneField;
     return;
@@ -201,10 +205,12 @@ void TKesSaveFileScene::Update() {
   ++frameCounter_;
   if (slideOffset_ > 0) slideOffset_ -= kSlideStep;
   else if (slideOffset_ < 0) slideOffset_ += kSlideStep;
-  if (slideOffset_ != 0) return;
   const TMultiInput& input = *Kes().input;
-  if (input.IsRepeated(btnDown) && cursorSlot_ < kSlots) MoveCursor(1);
-  else if (input.IsRepeated(btnUp) && cursorSlot_ > 1) MoveCursor(-1);
+  // Only the cursor waits for the slide to settle; a decision or a cancel counts at once.
+  if (slideOffset_ == 0) {
+    if (input.IsRepeated(btnDown) && cursorSlot_ < kSlots) MoveCursor(1);
+    else if (input.IsRepeated(btnUp) && cursorSlot_ > 1) MoveCursor(-1);
+  }
   if (input.IsPressed(btnDecision)) {
     Decide();
   } else if (input.IsPressed(btnCancel)) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "app/FormKesGameMain.h"
 #include "base/FileAccess.h"
@@ -18,6 +19,11 @@
 
 namespace kes {
 namespace fs = std::filesystem;
+
+std::string FailureMessage(const std::exception& error) {
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "Insufficient memory.";
+  return error.what();
+}
 
 std::string ChooseGameFolder(const TLaunchOptions& options, const std::string& executableFolder) {
   std::string folder = options.gameFolder;
@@ -103,7 +109,7 @@ int RunPlayer(const TLaunchOptions& options, TAutomatedHost& host, platform::Set
   } catch (const ECobaltDrawAbort&) {
     form.FormCloseQuery();
   } catch (const std::exception& e) {
-    error = e.what();
+    error = FailureMessage(e);
     exitCode = 1;
   }
   if (exitCode != 0) host.ShowMessageBox(startup.gameTitle, error);

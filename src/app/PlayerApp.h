@@ -1,6 +1,7 @@
 #pragma once
 // One run of the player: from the package check to the end of the process, on a given host.
 
+#include <exception>
 #include <string>
 
 #include "app/Automation.h"
@@ -18,6 +19,10 @@ std::string ChooseGameFolder(const TLaunchOptions& options, const std::string& e
 // EUsageError (one line) for a --game folder that does not exist or an output that cannot be
 // written, EInputScriptError for a malformed script.
 TAutomatedHost::Config PrepareAutomation(const TLaunchOptions& options);
+
+// The message a run ends with for an error that reached the top: the error's own text, except that
+// running out of memory reads the same whatever library ran out.
+std::string FailureMessage(const std::exception& error);
 
 // Runs the game on the automated host; returns the process exit code.
 int RunPlayer(const TLaunchOptions& options, TAutomatedHost& host, platform::SettingsStore& settings,

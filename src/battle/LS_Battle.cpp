@@ -126,7 +126,11 @@ void TKesBattleScene::Reset() {
   actingUnit_ = nullptr;
   CloseWindows();
   if (Kes().player) Kes().player->PartyAnimation().Stop();
-  if (Kes().monsters) Kes().monsters->Animation().Stop();
+  if (Kes().monsters) {
+    Kes().monsters->Animation().Stop();
+    // No enemies outlive their battle: the debug scene asks for them to know where to return.
+    Kes().monsters->ClearTroop();
+  }
   scripter_->Reset();
   if (Kes().battleRules == rules_.get()) Kes().battleRules = nullptr;
 }

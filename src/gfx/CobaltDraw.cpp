@@ -81,6 +81,7 @@ void TCobaltDraw::PumpMessages() {
   });
   if (!open) terminating_ = true;
   if (terminating_) throw ECobaltDrawAbort();
+  if (host_.TakeRepaintRequest()) Present();
   for (int i = 0; i < count; ++i) OnHotKey(pending[i]);
 }
 

@@ -305,6 +305,26 @@ int32_t TKesgPlayerItem::Agility() const {
   return Clamp(int64_t{Curve(5)} + AgilityBonus + EquippedSum(&TKesItemItem::AgilityBonus), 1, kStatBonus);
 }
 
+TKesgPlayerItem::TStatSum TKesgPlayerItem::StatSum(int k) const {
+  switch (k) {
+    case 0: return {int64_t{Curve(0)} + MaxHpBonus, 1, kStatCap};
+    case 1: return {int64_t{Curve(1)} + MaxSpBonus, 0, kStatBonus};
+    case StatAttack:
+      return {int64_t{Curve(2)} + AttackBonus + EquippedSum(&TKesItemItem::AttackBonus) + BattleAttackBonus, 1,
+              kStatBonus};
+    case StatDefense:
+      return {int64_t{Curve(3)} + 2 * int64_t{BattleDefenseBonus} + DefenseBonus +
+                  EquippedSum(&TKesItemItem::DefenseBonus),
+              1, kStatBonus};
+    case StatSpirit:
+      return {int64_t{Curve(4)} + 2 * int64_t{BattleSpiritBonus} + SpiritBonus + EquippedSum(&TKesItemItem::SpiritBonus),
+              1, kStatBonus};
+    default:
+      return {int64_t{Curve(5)} + AgilityBonus + EquippedSum(&TKesItemItem::AgilityBonus) + BattleAgilityBonus, 1,
+              kStatBonus};
+  }
+}
+
 void TKesgPlayerItem::CutHpSp() {
   Hp = std::min(Hp, MaxHp());
   Sp = std::min(Sp, MaxSp());
@@ -577,10 +597,14 @@ void TKesgPlayerItem::ChangeClass(int32_t classId, int levelMode, bool showMessa
   const std::array<int32_t, 6> now = {MaxHp(), MaxSp(), BattleAttack(), BattleDefense(), BattleSpirit(), BattleAgility()};
   for (int k = 0; k < 6; ++k) {
     const int32_t limit = k == StatMaxHp ? kMaxHpBonus : kStatBonus;
+    // A stat held at its floor or ceiling hides how far past it the new class's curve lies; the
+    // bonus has to make up that distance too, or the stat misses the value it is meant to keep.
+    const auto [sum, low, high] = StatSum(k);
+    const int64_t current = sum < low || sum > high ? sum : now[k];
     int64_t bonus = *bonuses[k];
     switch (statMode) {
-      case 0: bonus += oldStats[k] - now[k]; break;
-      case 1: bonus += oldStats[k] / 2 - now[k]; break;
+      case 0: bonus += oldStats[k] - current; break;
+      case 1: bonus += oldStats[k] / 2 - current; break;
       case 2: bonus = int64_t{CurveAt(k, 1)} - Curve(k); break;
       default: bonus = 0; break;
     }

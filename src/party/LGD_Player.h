@@ -224,6 +224,12 @@ class TKesgPlayerItem : public TKesgUnitItem {
  private:
   int32_t CurveAt(int k, int32_t level) const;
   int32_t EquippedSum(int32_t TKesItemItem::*bonus) const;
+  // Stat k (max HP, max SP, attack, defense, spirit, agility) as its parts add up before the
+  // clamp, with the range the clamp keeps it in.
+  struct TStatSum {
+    int64_t sum, low, high;
+  };
+  TStatSum StatSum(int k) const;
   // Some worn shield, armor, helmet or accessory has the flag.
   bool AnyArmorHas(bool TKesItemItem::*flag) const;
   const TKesItemItem* EquippedItem(int slot) const;

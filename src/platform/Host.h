@@ -100,6 +100,10 @@ class Host {
   // asked the application to close. Hot keys pressed since the last call are passed to `onHotKey`.
   virtual bool PumpMessages(const std::function<void(HotKey)>& onHotKey) = 0;
   virtual bool IsActive() = 0;
+  // True once after the window system has asked for the game area to be painted again (it was
+  // uncovered or resized) during `PumpMessages`; the game then presents the board as it stands,
+  // also while the window is inactive and the game stands still.
+  virtual bool TakeRepaintRequest() { return false; }
 
   // ---- Timers. The headless host runs them from its virtual clock, one call per period crossed.
   virtual TimerId StartTimer(int periodMs, TimerThread thread, std::function<void()> callback) = 0;

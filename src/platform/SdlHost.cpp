@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/HostBase.h"
@@ -177,7 +178,11 @@ class SdlHost : public HostBase {
             case SDL_WINDOWEVENT_MINIMIZED: active_ = false; break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_RESTORED: active_ = true; break;
-            case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDestination(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              UpdateDestination();
+              repaint_ = true;
+              break;
+            case SDL_WINDOWEVENT_EXPOSED: repaint_ = true; break;
           }
           break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -198,6 +203,7 @@ class SdlHost : public HostBase {
   }
 
   bool IsActive() override { return active_; }
+  bool TakeRepaintRequest() override { return std::exchange(repaint_, false); }
 
   TimerId StartTimer(int periodMs, TimerThread thread, std::function<void()> callback) override {
     const TimerId id = nextTimerId_++;
@@ -369,6 +375,7 @@ class SdlHost : public HostBase {
   SDL_GameController* controller_ = nullptr;
   std::atomic<bool> keys_[kHostKeyCount] = {};
   std::atomic<bool> mouseLeft_{false}, mouseRight_{false}, active_{true}, joyPresent_{false};
+  bool repaint_ = false;
   std::atomic<int32_t> joyX_{32767}, joyY_{32767};
   std::atomic<uint32_t> joyButtons_{0};
   bool closeRequested_ = false;

@@ -8,10 +8,14 @@
 
 #include "app/KesDebugWindows.h"
 #include "app/LS_Debug.h"
+#include "app/LS_Title.h"
 #include "data/GameBuilder.h"
 #include "game/KesRuntime.h"
 #include "game/KesScene.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
 #include "gfx/CobaltImage.h"
+#include "party/LGD_Monster.h"
 #include "support/GamePlay.h"
 #include "world/LGD_System.h"
 
@@ -35,6 +39,8 @@ struct DebugScene : ::testing::Test {
     fs::remove_all(folder);
     TGameBuilder game;
     game.AddActor("Alex", "Hero1");
+    game.Database().Enemies.GetOrCreate(1).Name = "Jelly";
+    game.Database().Troops.GetOrCreate(1).Members.Append().MonsterId = 1;
     game.AddMap(1, "Field", 20, 15);
     game.SetStart(1, 10, 7);
     game.Database().Switches.SetCount(switches);
@@ -138,4 +144,48 @@ TEST_F(DebugScene, NoSwitchesNorVariables) {
   ASSERT_EQ(play.error, "");
   EXPECT_EQ(Kes().system->SceneId, sceneDebug);
   EXPECT_FALSE(Scene().ValueWindow().Exists());
+}
+
+// Leaving goes back to the battle while its enemy party has members, else to the map; a battle
+// that has ended leaves no enemies behind. A stand-in map opens the scene, with or without a troop
+// set up.
+TEST_F(DebugScene, LeavingReturnsToTheBattleOnlyWhileItHasEnemies) {
+  for (const bool troop : {true, false}) {
+    SCOPED_TRACE(troop);
+    play.factory = [troop](int id) -> std::unique_ptr<TKesScene> {
+      struct OpensDebug : TKesBlankScene {
+        bool troop = false, opened = false;
+        void Update() override {
+          if (opened) return;
+          opened = true;
+          if (troop) Kes().monsters->SetUpTroop(1);
+          Kes().system->SceneId = sceneDebug;
+        }
+      };
+      if (id == sceneField) {
+        auto field = std::make_unique<OpensDebug>();
+        field->troop = troop;
+        return field;
+      }
+      if (id == sceneDebug) return std::make_unique<TKesDebugScene>();
+      if (id == sceneTitle) return std::make_unique<TKesTitleScene>();
+      return std::make_unique<TKesBlankScene>();
+    };
+    Run(20, 20, {"Cancel"});
+    ASSERT_EQ(play.error, "");
+    EXPECT_EQ(Kes().system->SceneId, troop ? sceneBattle : sceneField);
+  }
+}
+
+// A variable at the most negative value (from a hand-edited save) opens in the value window
+// without overflowing, and its sign cannot flip past the largest value.
+TEST_F(DebugScene, TheMostNegativeValueOpensInTheValueWindow) {
+  Run(20, 20, {"Right", "Decision", "Decision"});
+  ASSERT_EQ(play.error, "");
+  TKesDebugValueWindow& window = Scene().ValueWindow();
+  ASSERT_TRUE(window.Exists());
+  window.OpenValue(INT32_MIN);
+  EXPECT_EQ(window.Text(), "-2147483648");
+  window.OpenValue(-5);
+  EXPECT_EQ(window.Text(), "-0000005");
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 
 #include "app/FormKesGameMain.h"
+#include "app/PlayerApp.h"
 #include "game/KesRuntime.h"
 #include "game/KesScene.h"
 #include "game/Startup.h"
@@ -168,4 +171,30 @@ TEST_F(MainLoop, LinesQueuedBelowTheWorldReachTheMessagePool) {
   EXPECT_EQ(taken, (std::vector<std::string>{"Alex  Lv\0012\001up!"}));
   form->FormDestroy();
   EXPECT_FALSE(Kes().queueMessageLine) << "the pool is gone";
+}
+
+// A scene id no scene has (a damaged save or a stray write) runs nothing and draws nothing; the
+// loop goes on waiting out its frames instead of reaching past the scenes.
+TEST_F(MainLoop, AnUnknownSceneIdRunsAndDrawsNothing) {
+  configure = [](int id, ScriptedScene& s) {
+    if (id == sceneTitle) {
+      s.switchToOnUpdate = 2;
+      s.switchTarget = 200;
+    }
+  };
+  EXPECT_EQ(Run(30), 30);
+  EXPECT_EQ(Kes().system->SceneId, 200);
+  for (const ScriptedScene* scene : scenes) {
+    if (!scene || scene == scenes[sceneTitle]) continue;
+    EXPECT_TRUE(scene->updates.empty());
+    EXPECT_TRUE(scene->draws.empty());
+  }
+  EXPECT_EQ(scenes[sceneTitle]->updates.size(), 2u);
+}
+
+// Running out of memory ends the run with the runtime's own words, whichever library ran out.
+TEST(RunFailure, RunningOutOfMemoryReadsTheSameEverywhere) {
+  EXPECT_EQ(kes::FailureMessage(std::bad_alloc()), "Insufficient memory.");
+  EXPECT_EQ(kes::FailureMessage(std::bad_array_new_length()), "Insufficient memory.");
+  EXPECT_EQ(kes::FailureMessage(std::runtime_error("Cannot open file \"a\".")), "Cannot open file \"a\".");
 }

@@ -392,7 +392,39 @@ TEST_F(TitleScene, SaveScreenSavesToTheLastSlotAndReturnsWhereItCameFrom) {
   EXPECT_EQ(Kes().system->SceneId, sceneSaveFile);
   EXPECT_TRUE(screen.Prepared());
   EXPECT_EQ(Kes().system->SaveCount, 0);
+  EXPECT_EQ(Kes().system->LastSaveSlot, 1);
   EXPECT_TRUE(SoundPlaying("Buzz.wav"));
+}
+
+// The counters the screen keeps go into the file it writes: a load gives back the slot and the
+// count of that save. The decision counts while the windows still slide after a cursor move (only
+// the cursor waits for them).
+TEST_F(TitleScene, TheSavedFileHoldsItsOwnSlotAndCountAndDecisionCountsDuringTheSlide) {
+  factory = [](int id) -> std::unique_ptr<TKesScene> {
+    struct OpensSaving : TKesBlankScene {
+      bool opened = false;
+      void Update() override {
+        if (opened) return;
+        opened = true;
+        TKesSaveFileScene::SetMode(true, false);
+        Kes().system->SceneId = sceneSaveFile;
+      }
+    };
+    if (id == sceneField) return std::make_unique<OpensSaving>();
+    if (id == sceneTitle) return std::make_unique<TKesTitleScene>();
+    if (id == sceneSaveFile) return std::make_unique<TKesSaveFileScene>();
+    return std::make_unique<TKesBlankScene>();
+  };
+  // Down to slot 4 scrolls the list at 206; the decision at 208 comes two frames into the slide.
+  Run(260, "80 Decision\n200 Down\n202 Down\n204 Down\n208 Decision");
+  ASSERT_EQ(error, "");
+  ASSERT_TRUE(fs::exists(folder / "Save04.lsd"));
+  EXPECT_EQ(Kes().system->SceneId, sceneField);
+  Kes().system->LastSaveSlot = 9;
+  Kes().system->SaveCount = 7;
+  ASSERT_TRUE(Kes().saveData->Load(4));
+  EXPECT_EQ(Kes().system->LastSaveSlot, 4);
+  EXPECT_EQ(Kes().system->SaveCount, 1);
 }
 
 // A save whose header reads but whose body is damaged shows as a save, and choosing it keeps the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "gfx/CobaltDraw.h"
 #include "support/TestHost.h"
 
@@ -73,4 +75,23 @@ TEST_F(Pacing, AWaitThatItselfTookLongResynchronises) {
   EXPECT_EQ(draw.Lag(), 0);
   draw.Wait();
   EXPECT_EQ(draw.Lag(), -1);
+}
+
+// While the window is inactive the game stands still in its wait, but the window system may ask
+// for the game area to be painted again (uncovered, resized): the board is presented each time.
+TEST(PacingInactive, ARepaintRequestPresentsTheBoardWhileTheGameStandsStill) {
+  struct Host : TestHost {
+    int inactiveChecks = 3;
+    bool IsActive() override { return inactiveChecks-- <= 0; }
+    // One request, arriving once the window has gone inactive.
+    bool TakeRepaintRequest() override { return inactiveChecks < 3 && std::exchange(pending, false); }
+    bool pending = true;
+  } host;
+  TCobaltDraw draw{host};
+  draw.Initialize();
+  const long before = host.Presents();
+  draw.Wait();
+  EXPECT_EQ(host.Presents(), before + 1);
+  EXPECT_FALSE(host.pending);
+  EXPECT_EQ(draw.SlotsRun(), 1);
 }

@@ -638,6 +638,33 @@ TEST_F(PlayerClassTest, TheStatModeKeepsHalvesOrResetsTheStats) {
   EXPECT_EQ(actor.AgilityBonus, 0);
 }
 
+// A stat that the old class's curve and a large negative bonus hold low: on a class whose curve
+// is lower still, the stat without the bonus would stop at its floor, and the kept value must
+// come out all the same.
+TEST_F(PlayerClassTest, TheStatModeKeepsAValueTheNewCurveWouldPushBelowTheFloor) {
+  actor.Unequip(0);
+  actor.Unequip(2);
+  actor.ChangeClass(1, 0, false, 3, 1);  // class 1's curves, no bonuses
+  const int32_t curveHp = actor.MaxHp(), curveAttack = actor.BattleAttack();
+  struct Case {
+    int statMode;
+    int32_t hp, attack;
+  };
+  for (const Case c : {Case{0, 10, 8}, Case{1, 5, 4}}) {
+    SCOPED_TRACE(c.statMode);
+    actor.ChangeClass(1, 0, false, 3, 1);
+    actor.ChangeStatBonus(TKesgPlayerItem::StatMaxHp, 10 - curveHp);
+    actor.ChangeStatBonus(TKesgPlayerItem::StatAttack, 8 - curveAttack);
+    ASSERT_EQ(actor.MaxHp(), 10);
+    ASSERT_EQ(actor.BattleAttack(), 8);
+    // The actor's own curves lie 100 lower: without the bonuses the stats would be far below 1.
+    actor.ChangeClass(0, 0, false, c.statMode, 1);
+    EXPECT_EQ(actor.MaxHp(), c.hp);
+    EXPECT_EQ(actor.BattleAttack(), c.attack);
+    EXPECT_EQ(actor.Hp, c.hp);
+  }
+}
+
 // ---------------------------------------------------------------------------- missing records
 
 TEST_F(PlayerTest, MissingHeroesClassesAndItemsReadAsNothing) {
