@@ -113,6 +113,29 @@ struct TitleScene : ::testing::Test {
     play.Play(folder, frames, script);
   }
 
+  // The real title and save screen, and a stand-in map that opens the save screen in save mode once.
+  static TFormKesGameMain::SceneFactory OpensSaving(bool fromMenu) {
+    return [fromMenu](int id) -> std::unique_ptr<TKesScene> {
+      struct Field : TKesBlankScene {
+        bool fromMenu = false, opened = false;
+        void Update() override {
+          if (opened) return;
+          opened = true;
+          TKesSaveFileScene::SetMode(true, fromMenu);
+          Kes().system->SceneId = sceneSaveFile;
+        }
+      };
+      if (id == sceneField) {
+        auto field = std::make_unique<Field>();
+        field->fromMenu = fromMenu;
+        return field;
+      }
+      if (id == sceneTitle) return std::make_unique<TKesTitleScene>();
+      if (id == sceneSaveFile) return std::make_unique<TKesSaveFileScene>();
+      return std::make_unique<TKesBlankScene>();
+    };
+  }
+
   TKesTitleScene& Title() { return static_cast<TKesTitleScene&>(*Kes().scenes[sceneTitle]); }
   // The board as the wait of slot `slot` was entered.
   uint16_t Pixel(long slot, int x, int y) const { return machine.frames.at(slot - 1).at(y * 320 + x); }
@@ -354,25 +377,7 @@ TEST_F(TitleScene, SaveScreenSavesToTheLastSlotAndReturnsWhereItCameFrom) {
   for (const bool fromMenu : {false, true}) {
     SCOPED_TRACE(fromMenu);
     fs::remove_all(folder);
-    factory = [fromMenu](int id) -> std::unique_ptr<TKesScene> {
-      struct OpensSaving : TKesBlankScene {
-        bool fromMenu = false, opened = false;
-        void Update() override {
-          if (opened) return;
-          opened = true;
-          TKesSaveFileScene::SetMode(true, fromMenu);
-          Kes().system->SceneId = sceneSaveFile;
-        }
-      };
-      if (id == sceneField) {
-        auto field = std::make_unique<OpensSaving>();
-        field->fromMenu = fromMenu;
-        return field;
-      }
-      if (id == sceneTitle) return std::make_unique<TKesTitleScene>();
-      if (id == sceneSaveFile) return std::make_unique<TKesSaveFileScene>();
-      return std::make_unique<TKesBlankScene>();
-    };
+    factory = OpensSaving(fromMenu);
     // New game at 80 reaches the field at about 150; the save screen is up by 180.
     Run(260, "80 Decision\n200 Decision");
     ASSERT_EQ(error, "");
@@ -400,21 +405,7 @@ TEST_F(TitleScene, SaveScreenSavesToTheLastSlotAndReturnsWhereItCameFrom) {
 // count of that save. The decision counts while the windows still slide after a cursor move (only
 // the cursor waits for them).
 TEST_F(TitleScene, TheSavedFileHoldsItsOwnSlotAndCountAndDecisionCountsDuringTheSlide) {
-  factory = [](int id) -> std::unique_ptr<TKesScene> {
-    struct OpensSaving : TKesBlankScene {
-      bool opened = false;
-      void Update() override {
-        if (opened) return;
-        opened = true;
-        TKesSaveFileScene::SetMode(true, false);
-        Kes().system->SceneId = sceneSaveFile;
-      }
-    };
-    if (id == sceneField) return std::make_unique<OpensSaving>();
-    if (id == sceneTitle) return std::make_unique<TKesTitleScene>();
-    if (id == sceneSaveFile) return std::make_unique<TKesSaveFileScene>();
-    return std::make_unique<TKesBlankScene>();
-  };
+  factory = OpensSaving(false);
   // Down to slot 4 scrolls the list at 206; the decision at 208 comes two frames into the slide.
   Run(260, "80 Decision\n200 Down\n202 Down\n204 Down\n208 Decision");
   ASSERT_EQ(error, "");
