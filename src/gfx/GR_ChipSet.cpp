@@ -91,7 +91,8 @@ constexpr TQuadTables BuildQuadTables() {
           int x = q & 1, y = kWaterRows[shape][q];
           if (kind == 1 && y != 8 && y != 9) x += 6;  // water B's own art sits six units right
           if (kind == 2) y = shape == 49 ? 12 + (q >> 1) : y == 8 ? 14 : y == 9 ? 15 : y;
-          if (edges & (1 << q)) y = (kind == 2 ? 12 : 10) + (q >> 1);
+          // The edge variants sit in the first column for every kind, whatever row they replace.
+          if (edges & (1 << q)) x = q & 1, y = (kind == 2 ? 12 : 10) + (q >> 1);
           xy[2 * q] = x, xy[2 * q + 1] = y;
         }
         t.water[kind][edges][shape] = MakeQuad(xy);
@@ -232,10 +233,11 @@ bool TKesChipSetGraphic::IsTileOpaque(int32_t tileId) const {
     entry = (tileId - 3000) / 50 + 3;
   } else if (tileId < 5000) {
     entry = (tileId - 4000) / 50 + 6;
-  } else {
-    // Upper-layer ids and those between the layers have no lower entry to ask.
-    base::Assert(tileId < 5000 + 144, kUnit);
+  } else if (tileId < 5000 + 144) {
     entry = tileId - 4982;
+  } else {
+    // No lower tile has such a value (a damaged map): it covers nothing.
+    return false;
   }
   return lower_[entry].opaque;
 }

@@ -53,7 +53,7 @@ class TKesChipSetGraphic {
   // Draws one tile with its top-left corner at (x, y), scaled to size x size. Needs a tileset
   // record and a non-negative id; ids of no tile draw nothing.
   void DrawTile(TCobaltBoard& board, int x, int y, int size, int32_t tileId, int frameCounter);
-  // For lower-layer ids; false below 0 and above 99999.
+  // For lower-layer ids; false below 0 and for values no lower tile has (5144 and up).
   bool IsTileOpaque(int32_t tileId) const;
   // The partner of a terrain entry, -1 for every other entry index.
   int TerrainPartner(int entry) const;

@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kUnit = "LGD_PartyInfo";
 // Integers the save always carries, whatever their value.
 constexpr int32_t kAlways = 2147483647;
+// The largest HP or SP change of one step.
+constexpr int32_t kMaxStepChange = 999999;
 
 uint16_t WordAt(const std::vector<uint8_t>& bytes, size_t index) {
   return static_cast<uint16_t>(bytes[2 * index] | bytes[2 * index + 1] << 8);
@@ -324,6 +326,40 @@ int32_t TKesgPartyInfo::AverageLevel() const {
     if (const TKesgPlayerItem* member = MemberAt(i)) sum += member->Level;
   const int64_t mean = MemberCount() > 0 ? sum / MemberCount() : 0;
   return mean == 0 ? 1 : static_cast<int32_t>(mean);
+}
+
+bool TKesgPartyInfo::ApplyStepEffects() {
+  const TKesDatabase* db = Kes().database;
+  if (!db) return false;
+  // A damaged database's amounts are kept within what HP and SP arithmetic can take.
+  const auto amount = [](int32_t n) { return std::clamp(n, -kMaxStepChange, kMaxStepChange); };
+  const auto due = [this](int32_t period) { return period > 0 && StepCount % period == 0; };
+  bool lost = false;
+  for (int i = 0; i < MemberCount(); ++i) {
+    TKesgPlayerItem* member = MemberAt(i);
+    if (!member) continue;
+    for (size_t c = 0; c < db->Conditions.Count(); ++c) {
+      const TKesStatusItem& condition = db->Conditions[c];
+      if (!member->HoldsCondition(condition.Id)) continue;
+      if (due(condition.MapHpSteps)) {
+        if (condition.HpDirection == 1) {
+          member->Heal(amount(condition.MapHpAmount));
+        } else {
+          member->Damage(amount(condition.MapHpAmount), false);
+          lost = true;
+        }
+      }
+      if (due(condition.MapSpSteps)) {
+        if (condition.SpDirection == 1) {
+          member->GainSp(amount(condition.MapSpAmount));
+        } else {
+          member->LoseSp(amount(condition.MapSpAmount));
+          lost = true;
+        }
+      }
+    }
+  }
+  return lost;
 }
 
 int32_t TKesgPartyInfo::ExhaustionPercent() const {

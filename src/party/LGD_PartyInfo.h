@@ -90,7 +90,12 @@ class TKesgPartyInfo : public TCatalogBaseItem {
   void CountEscape() { ++EscapeCount; }
   void ResetTurns() { TurnCount = 0; }
   void CountTurn() { ++TurnCount; }
-  void CountStep() { ++StepCount; }
+  // One step walked; the count runs on past its largest value instead of overflowing.
+  void CountStep() { StepCount = static_cast<int32_t>(static_cast<uint32_t>(StepCount) + 1u); }
+  // The conditions' map effects of the step just counted: each member gains or loses the HP and
+  // SP of every condition it holds whose period divides the step count. A loss never kills (it
+  // stops at 1 HP). True when something was lost: the screen flashes for it.
+  bool ApplyStepEffects();
   // With a = 0: turn b exactly; otherwise turn b and every a-th turn after it.
   bool TurnsMatch(int32_t a, int32_t b) const;
 

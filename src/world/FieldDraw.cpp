@@ -21,6 +21,9 @@ namespace {
 
 // The view reaches one cell beyond each edge: columns -1 .. 20, rows -1 .. 15.
 constexpr int kColumns = 22, kRows = 17;
+// Lower-layer values from here on are no tile of the lower layer (only a damaged or hand-edited map
+// holds one): such a cell shows no tile of its own.
+constexpr int32_t kLowerTileEnd = 5144;
 
 int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -109,7 +112,7 @@ void DrawField(TCobaltBoard& board, const TKesgMap& map, const TFieldRenderers& 
 
   struct Cell {
     int32_t lower, upper;
-    bool lowerAbove, upperAbove;
+    bool lowerShown, lowerAbove, upperAbove;
   };
   std::array<Cell, kColumns * kRows> cells;
   for (int row = -1; row < kRows - 1; ++row)
@@ -117,8 +120,9 @@ void DrawField(TCobaltBoard& board, const TKesgMap& map, const TFieldRenderers& 
       Cell& cell = cells[(row + 1) * kColumns + col + 1];
       cell.lower = map.LowerTileAt(col + cx, row + cy);
       cell.upper = -1;
-      cell.lowerAbove = cell.upperAbove = false;
+      cell.lowerShown = cell.lowerAbove = cell.upperAbove = false;
       if (cell.lower < 0) continue;
+      cell.lowerShown = cell.lower < kLowerTileEnd;
       cell.lowerAbove = (map.LowerFlags(cell.lower) & TKesgMap::AboveCharacters) != 0;
       cell.upper = map.UpperTileAt(col + cx, row + cy);
       if (cell.upper >= 0) cell.upperAbove = (map.UpperFlags(cell.upper) & TKesgMap::AboveCharacters) != 0;
@@ -136,7 +140,7 @@ void DrawField(TCobaltBoard& board, const TKesgMap& map, const TFieldRenderers& 
       if (cell.lower < 0) continue;
       const int x = 16 * col - px, y = 16 * row - py;
       if (!r.chipSet.IsTileOpaque(cell.lower)) r.panorama.DrawCell(board, x, y, shakeY, shakeX);
-      if (!cell.lowerAbove) r.chipSet.DrawTile(board, x, y, 16, cell.lower, frameCounter);
+      if (cell.lowerShown && !cell.lowerAbove) r.chipSet.DrawTile(board, x, y, 16, cell.lower, frameCounter);
       if (cell.upper >= 0 && !cell.upperAbove) r.chipSet.DrawTile(board, x, y, 16, cell.upper, frameCounter);
     }
 
@@ -154,7 +158,7 @@ void DrawField(TCobaltBoard& board, const TKesgMap& map, const TFieldRenderers& 
       const Cell& cell = cells[(row + 1) * kColumns + col + 1];
       if (cell.lower < 0) continue;
       const int x = 16 * col - px, y = 16 * row - py;
-      if (cell.lowerAbove) r.chipSet.DrawTile(board, x, y, 16, cell.lower, frameCounter);
+      if (cell.lowerShown && cell.lowerAbove) r.chipSet.DrawTile(board, x, y, 16, cell.lower, frameCounter);
       if (cell.upper >= 0 && cell.upperAbove) r.chipSet.DrawTile(board, x, y, 16, cell.upper, frameCounter);
     }
 

@@ -11,6 +11,7 @@
 #include "world/LGD_Picture.h"
 #include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
+#include "world/MapGenerator.h"
 
 namespace {
 // Lower tiles whose edge flag counts: autotile shapes with an open side, indexed by value mod 50.
@@ -129,6 +130,10 @@ void TKesgMap::Setup(bool reset, int32_t mapId, int32_t heroX, int32_t heroY) {
   file.Id = mapId;
   file.CheckTileset(Tilesets());
   if (OnMapLoaded) OnMapLoaded(file);
+  if (file.Generate) {
+    mapgen::GenerateUpperLayer(file, Kes().mapTree, Kes().random);
+    mapgen::GenerateLowerLayer(file, Kes().mapTree, heroX, heroY, Kes().random);
+  }
 
   SetDisplayX(static_cast<int32_t>(int64_t{heroX} * 256 - kHeroViewX));
   SetDisplayY(static_cast<int32_t>(int64_t{heroY} * 256 - kHeroViewY));

@@ -45,8 +45,9 @@ class TKesgMap : public TCatalogBaseItem {
   // Every saved field but the events to its reset value.
   void ResetSavedFields();
   // Builds the map `mapId` for the hero standing on (heroX, heroY): loads its file from the game
-  // folder, places the view around the hero, sets up the field panorama, the tileset and the
-  // run-time events. The hero's graphic and screen offsets are the caller's.
+  // folder (generating its layers when the file asks for it, with the run's random generator),
+  // places the view around the hero, sets up the field panorama, the tileset and the run-time
+  // events. The hero's graphic and screen offsets are the caller's.
   void Setup(bool reset, int32_t mapId, int32_t heroX, int32_t heroY);
 
   void SetDisplayX(int32_t v);

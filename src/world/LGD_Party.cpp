@@ -142,6 +142,9 @@ void TKesgParty::SetPosition(int32_t mapId, int32_t x, int32_t y) {
     }
   } else {
     StandStill();
+    // A view a script panned away follows the hero again on the new map.
+    SetScreenOffsetX(kHomeOffsetX);
+    SetScreenOffsetY(kHomeOffsetY);
     map.Setup(true, mapId, X, Y);
     ApplyMapSettings();
   }
@@ -243,6 +246,7 @@ void TKesgParty::DecideMove() {
   }
   Through = RouteThrough;
   if (Moving()) {
+    CountStep();
     RollEncounter();
     return;
   }
@@ -330,6 +334,13 @@ void TKesgParty::StepOnTerrain() {
   if (terrain.Footstep.Name == TKesMusic::kOff) return;
   if (!terrain.FootstepOnlyOnDamage || hurt)
     if (TKesgSystem* system = Kes().system) system->PlaySound(terrain.Footstep);
+}
+
+void TKesgParty::CountStep() {
+  TKesgPartyInfo* party = Kes().partyInfo;
+  if (!party) return;
+  party->CountStep();
+  if (party->ApplyStepEffects() && Kes().screen) Kes().screen->FlashScreen(31, 10, 0, 6, 20, TKesgScreen::FlashOnce);
 }
 
 bool TKesgParty::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {

@@ -89,6 +89,8 @@ class TKesgParty : public TKesgCharacter {
   void ApplyMapSettings();
   // Footsteps and terrain damage of the cell just stepped on.
   void StepOnTerrain();
+  // A step began: the party counts it and its members' conditions take their toll.
+  void CountStep();
   // The cell one step ahead (a diagonal heading counts as the way the sprite looks), wrapped.
   void CellAhead(int& direction, int32_t& x, int32_t& y) const;
   bool EventBlocksCell(int32_t x, int32_t y) const;

@@ -126,6 +126,8 @@ TEST_F(ChipSetTest, AutotileShapesPickTheirSubTiles) {
       {50, {{0, 10}, {1, 8}, {0, 9}, {1, 9}}},       // edge bit 0 on water A
       {750, {{0, 10}, {1, 10}, {0, 11}, {1, 11}}},   // all four edge bits
       {1416, {{6, 2}, {1, 8}, {6, 3}, {1, 11}}},     // water B, shape 16, edge bit 3
+      {1465, {{0, 10}, {7, 6}, {6, 7}, {1, 11}}},    // water B, shape 15: edges from water A's units
+      {1765, {{0, 10}, {1, 10}, {0, 11}, {1, 11}}},  // water B, shape 15, all four edge bits
       {2303, {{0, 6}, {1, 12}, {0, 13}, {1, 15}}},   // deep water, shape 3, edge bits 1 and 2
       {850, {{0, 10}, {1, 8}, {0, 9}, {1, 9}}},      // edge value 17: bit 4 carries nothing
       {4000, {{2, 20}, {3, 20}, {2, 21}, {3, 21}}},  // terrain block 0 at (0, 16), shape 0
@@ -233,6 +235,8 @@ TEST_F(ChipSetTest, EmptyTilesAreSkippedWithoutABlitWhenTransparent) {
 TEST_F(ChipSetTest, ClassifiesEmptyOpaqueAndPartners) {
   // The coded picture has no index 0 anywhere: everything is opaque, nothing empty, no partners.
   for (int32_t id : {0, 1049, 2999, 3000, 3149, 4000, 4599, 5000, 5143}) EXPECT_TRUE(graphic.IsTileOpaque(id)) << id;
+  // Values no lower tile has (a damaged map) cover nothing.
+  for (int32_t id : {5144, 9999, 10000, 99999}) EXPECT_FALSE(graphic.IsTileOpaque(id)) << id;
   for (int e = 0; e < 18; ++e) EXPECT_EQ(graphic.TerrainPartner(e), -1) << e;
 
   LoadVariant("Holes", [](TCobaltBitmap& b) {
@@ -271,7 +275,6 @@ TEST_F(ChipSetTest, ClassifiesEmptyOpaqueAndPartners) {
 }
 
 TEST_F(ChipSetTest, CallsOutsideTheLimitsAreAssertionFailures) {
-  for (int32_t id : {5144, 9999, 10000, 99999}) EXPECT_THROW(graphic.IsTileOpaque(id), EAssertionFailed) << id;
   try {
     graphic.DrawTile(board, 0, 0, 16, -1, 0);
     FAIL() << "a negative id was drawn";

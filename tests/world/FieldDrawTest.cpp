@@ -133,6 +133,19 @@ TEST_F(FieldDraw, LayersStackPanoramaTilesCharactersAndTilesAboveThem) {
   EXPECT_EQ(At(7 * 16 + 8, 95), kBodyColor);
 }
 
+TEST_F(FieldDraw, ALowerValueOfNoTileDrawsNothingAndTheGamePlaysOn) {
+  // Values the editor never writes in the lower layer: past the plain tiles, and an upper tile's.
+  file.Lower.SetTile(3, 8, 5144);
+  file.Lower.SetTile(4, 8, 10002);
+  file.Lower.SetTile(5, 8, 65535);
+  ASSERT_NO_THROW(Draw());
+  for (int col : {3, 4, 5}) {
+    EXPECT_EQ(At(col * 16, 8 * 16), kSkyColor) << col << ": the panorama behind, no tile";
+    EXPECT_EQ(At(col * 16 + 15, 8 * 16 + 15), kSkyColor) << col;
+  }
+  EXPECT_EQ(At(6 * 16, 8 * 16), kGroundColor);
+}
+
 TEST_F(FieldDraw, ScrollingMovesTilesAndCharactersTogether) {
   ASSERT_TRUE(map.ScrollRight(16 * 16));
   ASSERT_TRUE(map.ScrollDown(8 * 16));

@@ -428,6 +428,92 @@ TEST_F(Field, DamagingGroundHurtsTheLivingDownToOneUnlessTheirArmorGuards) {
   EXPECT_EQ(hps(), (std::vector<int32_t>{50, 46, 0, 50}));
 }
 
+TEST_F(Field, EveryStepCountsAndConditionsTakeTheirTollEveryNthStep) {
+  TKesDatabase& db = game.Database();
+  for (int32_t id = 1; id <= 3; ++id) {
+    TKesPlayerItem& actor = game.AddActor("Hero" + std::to_string(id));
+    for (int level = 1; level <= 99; ++level) actor.SetStat(0, level, 50), actor.SetStat(1, level, 20);
+  }
+  db.Conditions.GetOrCreate(1).Reset();
+  TKesStatusItem& poison = db.Conditions.GetOrCreate(2);  // 7 HP every 2nd step, 4 SP every 3rd
+  poison.Reset();
+  poison.MapHpSteps = 2, poison.MapHpAmount = 7;
+  poison.MapSpSteps = 3, poison.MapSpAmount = 4;
+  TKesStatusItem& blessing = db.Conditions.GetOrCreate(3);  // 5 HP and 3 SP back every step
+  blessing.Reset();
+  blessing.MapHpSteps = 1, blessing.MapHpAmount = 5, blessing.HpDirection = 1;
+  blessing.MapSpSteps = 1, blessing.MapSpAmount = 3, blessing.SpDirection = 1;
+  TKesgPlayer heroes;
+  TKesgPartyInfo party;
+  TKesgScreen screen;
+  Kes().player = &heroes;
+  Kes().partyInfo = &party;
+  Kes().screen = &screen;
+  heroes.Reset();
+  for (int32_t id = 1; id <= 3; ++id) party.AddMember(id);
+  TKesgPlayerItem &poisoned = heroes.ActorById(1), &blessed = heroes.ActorById(2), &weak = heroes.ActorById(3);
+  poisoned.AddCondition(2);
+  blessed.AddCondition(3);
+  blessed.Hp = 30, blessed.Sp = 10;
+  weak.AddCondition(2);
+  weak.Hp = 3;
+  town.Lower.SetTile(3, 2, kWall);
+  Enter(2, 2);
+  const auto state = [&] {
+    return std::vector<int32_t>{poisoned.Hp, poisoned.Sp, blessed.Hp, blessed.Sp, weak.Hp, weak.Sp};
+  };
+
+  Tap(HostKey::Right);
+  EXPECT_EQ(party.StepCount, 0) << "walking into a wall is no step";
+  hero->Direction = hero->Facing = C::Down;
+  Tap(HostKey::Down);
+  EXPECT_EQ(party.StepCount, 1);
+  EXPECT_EQ(state(), (std::vector<int32_t>{50, 20, 35, 13, 3, 20}));
+  EXPECT_EQ(screen.FlashLevel, 0) << "gains do not flash";
+
+  Tap(HostKey::Down);
+  EXPECT_EQ(party.StepCount, 2);
+  EXPECT_EQ(state(), (std::vector<int32_t>{43, 20, 40, 16, 1, 20})) << "poison does not kill";
+  EXPECT_FALSE(weak.HoldsCondition(1));
+  EXPECT_EQ(std::tie(screen.FlashRed, screen.FlashGreen, screen.FlashBlue), std::make_tuple(31, 10, 0));
+  EXPECT_EQ(screen.FlashLevel, 6);
+  EXPECT_EQ(screen.FlashFrames, 20);
+
+  screen.FlashLevel = 0;
+  Tap(HostKey::Down);
+  EXPECT_EQ(party.StepCount, 3);
+  EXPECT_EQ(state(), (std::vector<int32_t>{43, 16, 45, 19, 1, 16}));
+  EXPECT_EQ(screen.FlashLevel, 6) << "an SP loss flashes too";
+}
+
+TEST_F(Field, AMapChangeBringsAPannedViewBackToTheHero) {
+  for (int id : {3, 4}) {
+    game.AddMap(id, "Field", 40, 30);
+    Fill(game.Map(id), kGrass);
+  }
+  game.WriteTo(folder);
+  hero->SetPosition(3, 20, 15);
+  hero->ScrollView(C::Right, 5, 4);
+  hero->ScrollView(C::Up, 2, 4);
+  Frames(10);  // a quarter of the pan
+  ASSERT_GT(hero->PanFramesLeft(), 0);
+
+  hero->SetPosition(4, 20, 15);
+  EXPECT_EQ(std::make_tuple(hero->ScreenOffsetX, hero->ScreenOffsetY, hero->TargetOffsetX, hero->TargetOffsetY),
+            std::make_tuple(2304, 1792, 2304, 1792));
+  Frames(40);
+  EXPECT_EQ(std::make_pair(map.DisplayX, map.DisplayY), std::make_pair(20 * 256 - 2304, 15 * 256 - 1792))
+      << "the pan does not go on over the new map";
+  Frames(8, {HostKey::Right});
+  Frames(4);
+  EXPECT_EQ(map.DisplayX, 21 * 256 - 2304) << "the view follows the hero's step";
+
+  hero->ScrollView(C::Left, 3, 6);
+  Frames(20);
+  hero->SetPosition(4, 10, 10);
+  EXPECT_EQ(hero->ScreenOffsetX, 2304 + 3 * 256) << "a move on the same map keeps the panned view";
+}
+
 TEST(EncounterChance, GrowsWithTheCounterAgainstTheMapsSteps) {
   struct Case {
     int32_t counter, rate, steps;
