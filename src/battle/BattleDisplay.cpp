@@ -657,7 +657,7 @@ void TKesBattleDisplay::Draw(TCobaltBoard& board) {
       // Only as many digits as the shown part of the number sheet holds.
       const std::string digits = std::to_string(std::max(0, popup.Value));
       for (size_t pos = 0; pos < digits.size() && pos * 8 < static_cast<size_t>(kNumberWidth); ++pos)
-        graphic->DrawNumber(board, x + 8 * static_cast<int>(pos), y, digits[pos] - '0');
+        graphic->DrawNumber(board, x + 8 * static_cast<int>(pos), y, digits[pos] - '0', popup.Color);
       continue;
     }
     State::NumberSheet& number = s.numbers[{unit->IsActor(), unit->Id}];

@@ -26,7 +26,9 @@
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "world/LGD_Screen.h"
+#include "world/LGD_System.h"
 #include "../gfx/ImageTestSupport.h"
+#include "../gfx/TestSkin.h"
 
 namespace {
 
@@ -220,6 +222,51 @@ TEST_F(BattleDisplayTest, DamageNumberRisesAndFallsEightPixels) {
   EXPECT_EQ(lifts.front(), 0);
   EXPECT_EQ(*std::max_element(lifts.begin(), lifts.end()), 7) << "sin256(63) x 8, truncated";
   EXPECT_EQ(lifts.back(), 0);
+}
+
+// Heal amounts show in text colour 9, damage in colour 0: the number font's digits, tinted with the
+// skin's swatch for any colour but 0.
+TEST_F(BattleDisplayTest, HealNumbersAreTheDigitsTintedWithColourNineAndDamageNumbersArePlain) {
+  const auto folder = image_test::ScratchDir("battle-skin");
+  const auto system1 = folder / "System.png", system2 = folder / "System2.png";
+  cobalt_image::WriteFileBytes(system1.string(), cobalt_image::WritePng(test_skin::SystemBitmap()));
+  cobalt_image::WriteFileBytes(system2.string(), cobalt_image::WritePng(test_skin::System2Bitmap()));
+  TKesgSystem system;
+  system.Graphic().LoadSkin(system1.string(), system2.string(), "");
+  Kes().system = &system;
+  for (int k = 0; k < 3; ++k) Foe(k).Hp = 0;
+  Hero(0).InitBattleDisplay();
+  Hero(1).InitBattleDisplay();
+  Hero(0).X = 100, Hero(0).Y = 50, Hero(0).Hp = 10;
+  Hero(1).X = 100, Hero(1).Y = 150, Hero(1).Hp = 40;
+  Hero(0).Heal(7);
+  Hero(1).Damage(5, false);
+  display.UpdateFrame(false);  // both timers at 127: shown, not yet lifted
+  TCobaltBoard board;
+  board.SetSize(320, 240);
+  display.Draw(board);
+
+  // A colour as the board shows it.
+  const auto shown = [](TPaletteEntry colour) {
+    TCobaltSheet sheet;
+    sheet.SetPaletteEntry(1, colour.red, colour.green, colour.blue);
+    sheet.UpdateColorTable();
+    return sheet.ColorTable()[1];
+  };
+  const TPaletteEntry swatch9 = test_skin::SystemBitmap().palette[150 + 9];
+  const TPaletteEntry seven = test_skin::System2Bitmap().palette[40 + 7];
+  const TPaletteEntry five = test_skin::System2Bitmap().palette[40 + 5];
+  // The digit's brightest channel scales the swatch's colour.
+  const int light = std::max({seven.red, seven.green, seven.blue});
+  const TPaletteEntry tinted{static_cast<uint8_t>(swatch9.red * light / 255),
+                             static_cast<uint8_t>(swatch9.green * light / 255),
+                             static_cast<uint8_t>(swatch9.blue * light / 255), 0};
+  EXPECT_EQ(board.Row(50)[82], shown(tinted)) << "the heal's digit, 18 pixels left of the hero";
+  EXPECT_EQ(board.Row(65)[89], shown(tinted));
+  EXPECT_EQ(board.Row(50)[90], kBlack) << "one digit wide";
+  EXPECT_EQ(board.Row(150)[82], shown(five)) << "the damage's digit as the font has it";
+  Kes().system = nullptr;
+  std::filesystem::remove_all(folder);
 }
 
 // ---------------------------------------------------------------------------- enemy looks
