@@ -59,6 +59,13 @@ constexpr std::array<int, 3> kAfterimageOpacity{64, 128, 192};
 constexpr int kNumberWidth = 48, kNumberHeight = 16, kNumberSheetWidth = 64;
 constexpr int kNumberLeft = 18, kNumberLift = 8, kNumberTimerEnd = 128;
 constexpr int32_t kPopupStep = 4;
+// A missile's flight lasts this many timer units per step of the weapon's speed (0 to 2).
+constexpr int32_t kFlightStep = 40;
+constexpr int32_t kFastestMissile = 0, kSlowestMissile = 2;
+// What a ranged weapon's missiles fly at.
+enum : int32_t { MissileAtTarget, MissileAtCentre, MissilesAtOnce, MissilesInTurn };
+// Half a turn of the 256-step tables: an arc runs from one end of its diameter to the other.
+constexpr int kHalfTurn = 128;
 // Screen-centred animations stand here.
 constexpr int kScreenAnimationX = 160, kScreenAnimationY = 80;
 // The panorama backdrop is laid in 16-pixel cells over 21 x 16 of them.
@@ -107,12 +114,6 @@ const TKesBattleMyCharacterItem* SetPoseEntry(const TKesgPlayerItem& actor, int 
   return set && pose >= 0 && static_cast<size_t>(pose) < set->Poses.Count() ? &set->Poses[pose] : nullptr;
 }
 
-// The weapon's per-actor display data for the hand that strikes now.
-const TKesCBADataItem* HandWeaponData(const TKesgPlayerItem& actor) {
-  const TKesItemItem* weapon = actor.HandWeapon();
-  return weapon ? weapon->ActorAnimations.Find(actor.Id) : nullptr;
-}
-
 bool IsAttackPose(uint8_t pose) { return pose == Display::kRightHand || pose == Display::kLeftHand || pose == Display::kAttack; }
 
 int ConditionPose(const TKesgPlayerItem& actor) {
@@ -151,6 +152,67 @@ int ScreenShakeY() { return Kes().screen ? Kes().screen->ShakeY : 0; }
 
 int EnemyHalfHeight(TKesgMonsterItem& enemy) { return enemy.Picture().Height() / 2; }
 
+int32_t CellsSpan(const TKesgPlayerItem& actor) { return TKesgBattlerGraphics::kCells * MotionSpeed(actor); }
+
+using Point = std::pair<int, int>;
+
+// The ends of a ranged blow's flights, flight by flight (the ends of one flight are flown at
+// together). `targets` are the units the blow is aimed at; the weapon picks among them and the
+// living units of their side.
+std::vector<std::vector<Point>> MissileFlights(const TKesItemItem& weapon, const std::vector<TKesgUnitItem*>& targets) {
+  std::vector<const TKesgUnitItem*> aimed;
+  for (const TKesgUnitItem* unit : targets)
+    if (unit && unit->IsAlive()) aimed.push_back(unit);
+  if (aimed.empty()) return {};
+  std::vector<const TKesgUnitItem*> side;
+  if (aimed.front()->IsEnemy()) {
+    for (const TKesgMonsterItem* enemy : Enemies())
+      if (enemy->IsAlive()) side.push_back(enemy);
+  } else {
+    for (const TKesgPlayerItem* member : Members())
+      if (member->IsAlive()) side.push_back(member);
+  }
+  // Units the scene does not list (none in a battle) stand for their side alone.
+  if (side.empty()) side = aimed;
+  const auto at = [](const TKesgUnitItem* unit) { return Point{unit->X, unit->Y}; };
+  int32_t mode = weapon.MissileTargets;
+  // The centre and every unit at once belong to a weapon that strikes them all.
+  if ((mode == MissileAtCentre || mode == MissilesAtOnce) && !weapon.AttacksAll) mode = MissileAtTarget;
+  switch (mode) {
+    case MissileAtCentre: {
+      int64_t x = 0, y = 0;
+      for (const TKesgUnitItem* unit : side) x += unit->X, y += unit->Y;
+      const auto n = static_cast<int64_t>(side.size());
+      return {{Point{static_cast<int>(x / n), static_cast<int>(y / n)}}};
+    }
+    case MissilesAtOnce: {
+      std::vector<Point> ends;
+      for (const TKesgUnitItem* unit : side) ends.push_back(at(unit));
+      return {ends};
+    }
+    case MissilesInTurn: {
+      std::vector<std::vector<Point>> flights;
+      for (const TKesgUnitItem* unit : side) flights.push_back({at(unit)});
+      return flights;
+    }
+    default: return {{at(aimed.front())}};
+  }
+}
+
+// A missile `elapsed` timer units into a flight of `span` from `from` to `to`: along the straight
+// line, or round the half circle over the line whose diameter it is.
+Point MissileAt(Point from, Point to, int32_t elapsed, int32_t span, bool arc) {
+  const int dx = to.first - from.first, dy = to.second - from.second;
+  if (!arc)
+    return {from.first + static_cast<int>(int64_t{dx} * elapsed / span),
+            from.second + static_cast<int>(int64_t{dy} * elapsed / span)};
+  const auto angle = static_cast<size_t>(int64_t{kHalfTurn} * elapsed / span);
+  const double cosine = cobalt::Cosine256()[angle], sine = cobalt::Sine256()[angle];
+  const double radius = std::hypot(dx, dy) / 2;
+  const double midX = from.first + dx / 2.0, midY = from.second + dy / 2.0;
+  return {static_cast<int>(midX - cosine * dx / 2), static_cast<int>(midY - cosine * dy / 2 - sine * radius)};
+}
+
 // Blends every pixel toward the flash colour the way a sheet's colour table applies a flash.
 void DrawFlashOverlay(TCobaltBoard& board) {
   const TKesgScreen* screen = Kes().screen;
@@ -186,6 +248,14 @@ struct TKesBattleDisplay::State {
     std::deque<std::pair<int32_t, int32_t>> trail;
     // The battler-set pose whose animation is shown in place of a picture; -1 none.
     int animatedPose = -1;
+    // The missiles of the blow under way, launched from (missileX, missileY) when the attack's
+    // cells have run: each flight lasts flightSpan timer units, one after the other.
+    std::vector<std::vector<Point>> flights;
+    int32_t flightSpan = kFlightStep;
+    int missileX = 0, missileY = 0;
+    int missileHand = 0;
+    bool arc = false;
+    int32_t FlightsSpan() const { return static_cast<int32_t>(flights.size()) * flightSpan; }
   };
   struct NumberSheet {
     std::unique_ptr<TCobaltSheet> sheet = std::make_unique<TCobaltSheet>();
@@ -358,12 +428,13 @@ void TKesBattleDisplay::StepOut(TKesgPlayerItem& actor, const TKesgUnitItem* tar
   m.backPose = kStepBack;
   m.movement = MoveNone;
   m.afterimages = false;
+  m.flights.clear();
   switch (actor.Action.Kind) {
     case TKesgUnitActItem::Skill: m.actionPose = kSkill; break;
     case TKesgUnitActItem::Item: m.actionPose = kItem; break;
     default: {
       m.actionPose = actor.AttackingHand == TKesgPlayerItem::SlotShield ? kLeftHand : kRightHand;
-      if (const TKesCBADataItem* data = HandWeaponData(actor)) {
+      if (const TKesCBADataItem* data = actor.HandWeaponData()) {
         m.movement = data->Movement;
         m.afterimages = data->Afterimages != 0;
       }
@@ -396,18 +467,39 @@ void TKesBattleDisplay::StepOut(TKesgPlayerItem& actor, const TKesgUnitItem* tar
   }
 }
 
-void TKesBattleDisplay::BeginStrike(TKesgPlayerItem& actor) {
+void TKesBattleDisplay::BeginStrike(TKesgPlayerItem& actor, const std::vector<TKesgUnitItem*>& targets) {
   actor.Pose = actor.AttackingHand == TKesgPlayerItem::SlotShield ? kLeftHand : kRightHand;
   actor.PoseTimer = 0;
   State::Motion& m = state_->MotionOf(actor);
   if (m.phase == State::Phase::Idle) m.phase = State::Phase::Acting;
+  m.flights.clear();
+  const TKesItemItem* weapon = actor.HandWeapon();
+  const TKesCBADataItem* data = actor.HandWeaponData();
+  if (!weapon || !data || !data->Ranged) return;
+  m.flights = MissileFlights(*weapon, targets);
+  m.flightSpan = kFlightStep * (std::clamp(data->MissileSpeed, kFastestMissile, kSlowestMissile) + 1);
+  m.arc = weapon->MissilePath != 0;
+  m.missileX = actor.X;
+  m.missileY = actor.Y;
+  m.missileHand = actor.AttackingHand == TKesgPlayerItem::SlotShield ? 1 : 0;
 }
 
 bool TKesBattleDisplay::StrikeReached(const TKesgPlayerItem& actor) const {
   const State::Motion* m = state_->FindMotion(actor);
   if (m && m->phase == State::Phase::Out) return false;
   // A pose that is no strike (the scene changed it) has nothing left to wait for.
-  return !IsAttackPose(actor.Pose) || actor.PoseTimer >= 3 * MotionSpeed(actor);
+  return !IsAttackPose(actor.Pose) || actor.PoseTimer >= CellsSpan(actor) + (m ? m->FlightsSpan() : 0);
+}
+
+std::vector<std::pair<int, int>> TKesBattleDisplay::MissilePoints(const TKesgPlayerItem& actor) const {
+  const State::Motion* m = state_->FindMotion(actor);
+  if (!m || m->phase == State::Phase::Out || m->flights.empty() || !IsAttackPose(actor.Pose)) return {};
+  const int32_t t = actor.PoseTimer - CellsSpan(actor);
+  if (t < 0 || t >= m->FlightsSpan()) return {};
+  std::vector<Point> points;
+  for (const Point& end : m->flights[static_cast<size_t>(t / m->flightSpan)])
+    points.push_back(MissileAt({m->missileX, m->missileY}, end, t % m->flightSpan, m->flightSpan, m->arc));
+  return points;
 }
 
 void TKesBattleDisplay::StepBack(TKesgPlayerItem& actor) {
@@ -645,6 +737,21 @@ void TKesBattleDisplay::Draw(TCobaltBoard& board) {
     if (weapon && !weaponBehind) board.Draw(x - kHalfWeaponCell, y - kHalfWeaponCell, weaponCell, *weapon);
   }
 
+  // Missiles fly in front of every unit, each showing its three cells in turn over its flight.
+  for (TKesgPlayerItem* actor : Members()) {
+    const std::vector<Point> points = MissilePoints(*actor);
+    const State::Motion* m = s.FindMotion(*actor);
+    TKesgBattlerGraphics* g = actor->Graphics();
+    if (points.empty() || !m || !g) continue;
+    TCobaltSheet& missile = actor->Facing == 1 ? g->mirroredMissiles[m->missileHand] : g->missiles[m->missileHand];
+    ApplyTone(missile);
+    const int32_t elapsed = (actor->PoseTimer - CellsSpan(*actor)) % m->flightSpan;
+    const int cell = static_cast<int>(elapsed * TKesgBattlerGraphics::kCells / m->flightSpan);
+    const TRect source = TRect::XYWH(cell * TKesgBattlerGraphics::kWeaponCell, 0, TKesgBattlerGraphics::kWeaponCell,
+                                     TKesgBattlerGraphics::kWeaponCell);
+    for (const Point& p : points) board.Draw(p.first - kHalfWeaponCell + sx, p.second - kHalfWeaponCell + sy, source, missile);
+  }
+
   if (TKesgMonster* troop = Kes().monsters) DrawSideAnimation(board, troop->Animation(), order, true);
   if (TKesgPlayer* party = Kes().player) DrawSideAnimation(board, party->PartyAnimation(), order, false);
 
@@ -657,7 +764,7 @@ void TKesBattleDisplay::Draw(TCobaltBoard& board) {
       // Only as many digits as the shown part of the number sheet holds.
       const std::string digits = std::to_string(std::max(0, popup.Value));
       for (size_t pos = 0; pos < digits.size() && pos * 8 < static_cast<size_t>(kNumberWidth); ++pos)
-        graphic->DrawNumber(board, x + 8 * static_cast<int>(pos), y, digits[pos] - '0');
+        graphic->DrawNumber(board, x + 8 * static_cast<int>(pos), y, digits[pos] - '0', popup.Color);
       continue;
     }
     State::NumberSheet& number = s.numbers[{unit->IsActor(), unit->Id}];

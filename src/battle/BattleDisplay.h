@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TCobaltBoard;
@@ -43,9 +44,11 @@ class TKesBattleDisplay {
   // the pose of the action: an attack with the hand that strikes, a skill, an item. Without a
   // movement (no weapon, a skill, an item) the actor takes the pose where it stands.
   void StepOut(TKesgPlayerItem& actor, const TKesgUnitItem* target);
-  // The attack pose of the hand that strikes now (actor.AttackingHand); StrikeReached turns true
-  // when its cells have run and the blow lands.
-  void BeginStrike(TKesgPlayerItem& actor);
+  // The attack pose of the hand that strikes now (actor.AttackingHand), aimed at `targets`;
+  // StrikeReached turns true when its cells have run and the blow lands. A ranged weapon first
+  // sends its missile from the hero at the targets its weapon chooses among them and their side,
+  // and the blow lands when the last missile arrives.
+  void BeginStrike(TKesgPlayerItem& actor, const std::vector<TKesgUnitItem*>& targets = {});
   bool StrikeReached(const TKesgPlayerItem& actor) const;
   // Back home (after a skill: the returning pose), ending in the transitional stand.
   void StepBack(TKesgPlayerItem& actor);
@@ -64,6 +67,8 @@ class TKesBattleDisplay {
   // Whether the unit's damage number is on screen, and how far it is lifted.
   static bool DamageNumberShown(const TKesgUnitItem& unit);
   static int DamageNumberLift(const TKesgUnitItem& unit);
+  // Where the actor's missiles in flight are now (their centres); empty when none flies.
+  std::vector<std::pair<int, int>> MissilePoints(const TKesgPlayerItem& actor) const;
   // The battler-set pose (0-31) and cell (0-2) the actor shows now.
   static int BattlerPose(const TKesgPlayerItem& actor);
   static int BattlerCell(const TKesgPlayerItem& actor);

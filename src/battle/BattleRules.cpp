@@ -299,11 +299,11 @@ void TKesBattleRules::ActorAttack(TKesgPlayerItem& actor) {
   if (actor.TwoWeapons && actor.Equipment[0] != 0 && actor.Equipment[1] != 0) hands.push_back(TKesgPlayerItem::SlotShield);
   for (const int hand : hands) {
     actor.AttackingHand = hand;
-    int strikes = actor.AttacksTwice() ? 2 : 1;
+    int strikes = actor.HandStrikes();
     if (actor.RepeatCommandId > 0 && actor.RepeatCommandId == actor.LastCommandId && RepeatableCommand(actor.LastCommandId))
       strikes *= std::max(1, actor.RepeatCount);
     for (int s = 0; s < strikes; ++s) {
-      stage_.Strike(actor);
+      stage_.Strike(actor, Targets(actor, true));
       int32_t cost = actor.AttackSpCost();
       if (actor.HalvesSpCost()) cost = (cost + 1) / 2;
       actor.LoseSp(cost);

@@ -30,8 +30,9 @@ class TKesBattleStage {
   virtual void Animation(int /*animationId*/, Side, int /*index*/) {}
   // An actor's motion: stepping out before it strikes or casts, and coming back.
   virtual void StepOut(TKesgPlayerItem&) {}
-  // One blow of an attack: the hand's motion runs until the blow lands.
-  virtual void Strike(TKesgPlayerItem&) {}
+  // One blow of an attack aimed at `targets`: the hand's motion runs, and a ranged weapon's missile
+  // flies, until the blow lands.
+  virtual void Strike(TKesgPlayerItem&, const std::vector<TKesgUnitItem*>& /*targets*/) {}
   virtual void StepBack(TKesgPlayerItem&) {}
   enum class Pose { Defend, Escape, Item, Idle, ChangeRow, Damage };
   virtual void ActorPose(TKesgPlayerItem&, Pose) {}

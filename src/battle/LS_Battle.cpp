@@ -559,8 +559,8 @@ void TKesBattleScene::StepOut(TKesgPlayerItem& actor) {
   for (int frame = 0; frame < kMaxMotionFrames && !display_->MotionDone(actor); ++frame) NextFrame();
 }
 
-void TKesBattleScene::Strike(TKesgPlayerItem& actor) {
-  display_->BeginStrike(actor);
+void TKesBattleScene::Strike(TKesgPlayerItem& actor, const std::vector<TKesgUnitItem*>& targets) {
+  display_->BeginStrike(actor, targets);
   for (int frame = 0; frame < kMaxMotionFrames && !display_->StrikeReached(actor); ++frame) NextFrame();
 }
 

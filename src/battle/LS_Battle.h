@@ -126,7 +126,7 @@ class TKesBattleScene : public TKesScene, private TKesBattleStage, private TKesB
   void Message(const std::string& text, int minFrames, int maxFrames) override;
   void Animation(int animationId, Side side, int index) override;
   void StepOut(TKesgPlayerItem& actor) override;
-  void Strike(TKesgPlayerItem& actor) override;
+  void Strike(TKesgPlayerItem& actor, const std::vector<TKesgUnitItem*>& targets) override;
   void StepBack(TKesgPlayerItem& actor) override;
   void ActorPose(TKesgPlayerItem& actor, Pose pose) override;
   void Blink(TKesgUnitItem& unit, int frames) override;

@@ -1,11 +1,14 @@
 #include "gfx/GR_SystemGraphic.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/TextCodec.h"
 
 namespace {
 constexpr int kSkinWidth = 160, kSkinHeight = 80;
+// The number font: ten 8 x 16 digits in a row of the second sheet.
+constexpr int kDigitRowY = 80, kDigitRowWidth = 80, kDigitHeight = 16;
 
 // Full-width comma and full stop marks in CP932 ("、", "。", "，", "．"): they may end exactly at the
 // text's right limit, hanging into the margin as Japanese typesetting allows.
@@ -33,6 +36,7 @@ TKesSystemGraphic::TKesSystemGraphic(platform::GlyphRasterizer* rasterizer, cons
 
 void TKesSystemGraphic::LoadSkin(const std::string& systemFile, const std::string& system2File,
                                  const std::string& frameFile) {
+  tintedColor_ = -1;
   skin_.LoadFromFile(systemFile, true);
   second_.LoadFromFile(system2File, true);
   gauge_.LoadFromFile(system2File, {0, 64}, true);
@@ -220,11 +224,41 @@ void TKesSystemGraphic::DrawBattleIcon2(TCobaltBoard& board, int x, int y, int c
   DrawIcon(board, x, y, counter, 16);
 }
 
-void TKesSystemGraphic::DrawNumber(TCobaltBoard& board, int x, int y, int value) {
+TCobaltSheet& TKesSystemGraphic::TintedDigits(int color) {
+  if (tintedColor_ == color) return tintedDigits_;
+  tintedColor_ = color;
+  tintedDigits_.SetTransparent(true);
+  tintedDigits_.SetSize(kDigitRowWidth, kDigitHeight);
+  tintedDigits_.FillArea(tintedDigits_.BoundsRect(), 0);
+  tintedDigits_.CopyFromSheet(0, 0, TRect::XYWH(0, kDigitRowY, kDigitRowWidth, kDigitHeight), second_);
+  // The swatch's colour is the mean of the part text takes its ink from, so a swatch drawn as a
+  // gradient tints with its middle tone.
+  const int sx0 = 16 * (color % 10) + 2, sy0 = 48 + 16 * ((color / 10) % 2) + 4;
+  int red = 0, green = 0, blue = 0;
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 12; ++j) {
+      const TPaletteEntry& e = skin_.Palette(skin_.Row(sy0 + i)[sx0 + j]);
+      red += e.red, green += e.green, blue += e.blue;
+    }
+  red /= 144, green /= 144, blue /= 144;
+  for (int index = 1; index < 256; ++index) {
+    const TPaletteEntry& e = second_.Palette(index);
+    const int light = std::max({e.red, e.green, e.blue});
+    tintedDigits_.SetPaletteEntry(index, red * light / 255, green * light / 255, blue * light / 255);
+  }
+  tintedDigits_.UpdateColorTable();
+  return tintedDigits_;
+}
+
+void TKesSystemGraphic::DrawNumber(TCobaltBoard& board, int x, int y, int value, int color) {
   char text[16];
   std::snprintf(text, sizeof text, "%.1d", value);
+  const bool plain = color <= 0;
+  TCobaltSheet& digits = plain ? second_ : TintedDigits(color);
+  const int sourceY = plain ? kDigitRowY : 0;
   for (int pos = 0; text[pos]; ++pos)
-    if (text[pos] >= '0' && text[pos] <= '9') board.Draw(x + 8 * pos, y, TRect::XYWH(8 * (text[pos] - '0'), 80, 8, 16), second_);
+    if (text[pos] >= '0' && text[pos] <= '9')
+      board.Draw(x + 8 * pos, y, TRect::XYWH(8 * (text[pos] - '0'), sourceY, 8, kDigitHeight), digits);
 }
 
 void TKesSystemGraphic::DrawScreenFrame(TCobaltBoard& board) { board.Draw(0, 0, frame_.BoundsRect(), frame_); }

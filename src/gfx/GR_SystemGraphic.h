@@ -52,7 +52,9 @@ class TKesSystemGraphic {
   void DrawTranslucentGauge(TCobaltBoard& board, int x, int y, int fill);
   void DrawBattleIcon(TCobaltBoard& board, int x, int y, int counter);
   void DrawBattleIcon2(TCobaltBoard& board, int x, int y, int counter);
-  void DrawNumber(TCobaltBoard& board, int x, int y, int value);
+  // The number font has digits of one colour: colour 0 shows them as drawn, any other text colour
+  // tints them with that colour's swatch of the skin (each pixel's brightest channel scales it).
+  void DrawNumber(TCobaltBoard& board, int x, int y, int value, int color = 0);
   void DrawScreenFrame(TCobaltBoard& board);
 
  private:
@@ -64,8 +66,13 @@ class TKesSystemGraphic {
   void DrawIcon(TCobaltBoard& board, int x, int y, int counter, int sourceY);
   // Stamps the glyph board into the sheet at the pen position.
   void Stamp(TCobaltSheet& sheet, int penX, int y, int color, uint8_t shadow);
+  // The digit row of the second sheet tinted with text colour `color`, made again when the colour
+  // or the skin changes.
+  TCobaltSheet& TintedDigits(int color);
 
   TCobaltSheet skin_, glyphSheet_, second_, gauge_, frame_;
+  TCobaltSheet tintedDigits_;
+  int tintedColor_ = -1;
   TKesGlyphBoard glyphs_;
   bool wallpaperTiled_ = true;
   bool alternativeFont_ = false;

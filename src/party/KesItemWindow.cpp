@@ -40,11 +40,13 @@ void TKesItemWindow::ReadList() {
   entries_.clear();
   const TKesgPartyInfo* party = Kes().partyInfo;
   if (!party) return;
-  const TKesgPlayerItem* actor = Actor();
-  // Until heroes keep a battle item list of their own, a hero in battle is offered the inventory
-  // entries it can use there.
-  for (const auto& e : party->Inventory())
-    if (!actor || actor->UsableItem(e.id)) entries_.push_back({e.id, e.count});
+  // A hero in battle is offered everything it carries or wears to invoke a skill; what it cannot
+  // use there is greyed out, not left out.
+  if (const TKesgPlayerItem* actor = Actor()) {
+    for (const auto& [id, count] : actor->BattleItemList()) entries_.push_back({id, count});
+    return;
+  }
+  for (const auto& e : party->Inventory()) entries_.push_back({e.id, e.count});
 }
 
 bool TKesItemWindow::UsableNow(int32_t itemId) const {

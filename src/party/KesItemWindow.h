@@ -1,7 +1,8 @@
 #pragma once
 // TKesItemWindow: two columns of items with their counts, and a help line above that describes the
-// item under the cursor. The menu lists the party's inventory; a battle lists what the acting hero
-// may use there. Items that cannot be used now are greyed out but still listed with their counts.
+// item under the cursor. The menu lists the party's inventory; a battle lists the acting hero's
+// battle items (the inventory and the worn pieces that invoke a skill). Items that cannot be used
+// now are greyed out but still listed with their counts.
 
 #include <cstdint>
 #include <vector>

@@ -21,17 +21,19 @@
 class TKesPlayerItem;
 class TKesPlayerJobBase;
 class TKesItemItem;
+class TKesCBADataItem;
 
 // What an actor is drawn with in battle, loaded at battle entry and never saved: per pose of its
 // battler set a row of three 48 x 48 cells, and per hand the weapon's row of three 64 x 64 cells,
-// each also mirrored cell by cell (a cell keeps its number either way round), the two missile
-// pictures, and the animation a pose may show in place of its picture.
+// each also mirrored cell by cell (a cell keeps its number either way round), the two hands'
+// missile pictures (three 64 x 64 cells, mirrored too), and the animation a pose may show in place
+// of its picture.
 struct TKesgBattlerGraphics {
   static constexpr int kPoses = 32;
   static constexpr int kCell = 48, kWeaponCell = 64, kCells = 3;
   std::array<TCobaltSheet, kPoses> poses, mirroredPoses;
   std::array<TCobaltSheet, 2> weapons, mirroredWeapons;
-  std::array<TCobaltSheet, 2> missiles;
+  std::array<TCobaltSheet, 2> missiles, mirroredMissiles;
   TKesgBattleAnimation animation;
 };
 
@@ -151,6 +153,12 @@ class TKesgPlayerItem : public TKesgUnitItem {
   int32_t HandAgility() const override;
   // The hand's item when it is a weapon, else null.
   const TKesItemItem* HandWeapon() const;
+  // How the hand's weapon shows this hero's attack; null without a weapon or without data for the
+  // hero.
+  const TKesCBADataItem* HandWeaponData() const;
+  // The blows of one attack with the hand: the weapon data's extra strikes + 1, twice that with an
+  // attacks-twice weapon.
+  int HandStrikes() const;
   bool HandWeaponHasAttribute(int attr) const;
   int32_t HandWeaponConditionChance(int cond) const;
   // Either hand's weapon.

@@ -8,6 +8,7 @@
 
 #include "data/LD_Animation2.h"
 #include "data/LD_Battle.h"
+#include "data/LD_CBAData.h"
 #include "data/LD_Database.h"
 #include "data/LD_Item.h"
 #include "data/LD_Player.h"
@@ -117,6 +118,18 @@ int32_t TKesgPlayerItem::HandAgility() const {
   }
   if (const TKesItemItem* weapon = HandWeapon()) agility += weapon->AgilityBonus;
   return Clamp(agility, 1, kHandAgilityCap);
+}
+
+const TKesCBADataItem* TKesgPlayerItem::HandWeaponData() const {
+  const TKesItemItem* weapon = HandWeapon();
+  return weapon ? weapon->ActorAnimations.Find(Id) : nullptr;
+}
+
+int TKesgPlayerItem::HandStrikes() const {
+  const TKesCBADataItem* data = HandWeaponData();
+  // A negative count from a broken record still strikes once.
+  const int strikes = 1 + (data ? std::max(0, data->ExtraStrikes) : 0);
+  return AttacksTwice() ? 2 * strikes : strikes;
 }
 
 bool TKesgPlayerItem::HandWeaponHasAttribute(int attr) const {
@@ -391,8 +404,7 @@ void TKesgPlayerItem::LoadBattlerGraphics() {
     LoadCellRow(g.weapons[hand], g.mirroredWeapons[hand], "BattleWeapon", picture ? picture->PictureName : std::string(),
                 picture ? picture->Row : 0, TKesgBattlerGraphics::kWeaponCell);
     const TKesCBAWeaponItem* missile = shown && shown->Ranged ? entry(shown->MissilePicture) : nullptr;
-    TCobaltSheet unused;
-    LoadCellRow(g.missiles[hand], unused, "BattleWeapon", missile ? missile->PictureName : std::string(),
+    LoadCellRow(g.missiles[hand], g.mirroredMissiles[hand], "BattleWeapon", missile ? missile->PictureName : std::string(),
                 missile ? missile->Row : 0, TKesgBattlerGraphics::kWeaponCell);
   }
 }

@@ -26,7 +26,9 @@
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "world/LGD_Screen.h"
+#include "world/LGD_System.h"
 #include "../gfx/ImageTestSupport.h"
+#include "../gfx/TestSkin.h"
 
 namespace {
 
@@ -222,6 +224,51 @@ TEST_F(BattleDisplayTest, DamageNumberRisesAndFallsEightPixels) {
   EXPECT_EQ(lifts.back(), 0);
 }
 
+// Heal amounts show in text colour 9, damage in colour 0: the number font's digits, tinted with the
+// skin's swatch for any colour but 0.
+TEST_F(BattleDisplayTest, HealNumbersAreTheDigitsTintedWithColourNineAndDamageNumbersArePlain) {
+  const auto folder = image_test::ScratchDir("battle-skin");
+  const auto system1 = folder / "System.png", system2 = folder / "System2.png";
+  cobalt_image::WriteFileBytes(system1.string(), cobalt_image::WritePng(test_skin::SystemBitmap()));
+  cobalt_image::WriteFileBytes(system2.string(), cobalt_image::WritePng(test_skin::System2Bitmap()));
+  TKesgSystem system;
+  system.Graphic().LoadSkin(system1.string(), system2.string(), "");
+  Kes().system = &system;
+  for (int k = 0; k < 3; ++k) Foe(k).Hp = 0;
+  Hero(0).InitBattleDisplay();
+  Hero(1).InitBattleDisplay();
+  Hero(0).X = 100, Hero(0).Y = 50, Hero(0).Hp = 10;
+  Hero(1).X = 100, Hero(1).Y = 150, Hero(1).Hp = 40;
+  Hero(0).Heal(7);
+  Hero(1).Damage(5, false);
+  display.UpdateFrame(false);  // both timers at 127: shown, not yet lifted
+  TCobaltBoard board;
+  board.SetSize(320, 240);
+  display.Draw(board);
+
+  // A colour as the board shows it.
+  const auto shown = [](TPaletteEntry colour) {
+    TCobaltSheet sheet;
+    sheet.SetPaletteEntry(1, colour.red, colour.green, colour.blue);
+    sheet.UpdateColorTable();
+    return sheet.ColorTable()[1];
+  };
+  const TPaletteEntry swatch9 = test_skin::SystemBitmap().palette[150 + 9];
+  const TPaletteEntry seven = test_skin::System2Bitmap().palette[40 + 7];
+  const TPaletteEntry five = test_skin::System2Bitmap().palette[40 + 5];
+  // The digit's brightest channel scales the swatch's colour.
+  const int light = std::max({seven.red, seven.green, seven.blue});
+  const TPaletteEntry tinted{static_cast<uint8_t>(swatch9.red * light / 255),
+                             static_cast<uint8_t>(swatch9.green * light / 255),
+                             static_cast<uint8_t>(swatch9.blue * light / 255), 0};
+  EXPECT_EQ(board.Row(50)[82], shown(tinted)) << "the heal's digit, 18 pixels left of the hero";
+  EXPECT_EQ(board.Row(65)[89], shown(tinted));
+  EXPECT_EQ(board.Row(50)[90], kBlack) << "one digit wide";
+  EXPECT_EQ(board.Row(150)[82], shown(five)) << "the damage's digit as the font has it";
+  Kes().system = nullptr;
+  std::filesystem::remove_all(folder);
+}
+
 // ---------------------------------------------------------------------------- enemy looks
 
 TEST_F(BattleDisplayTest, EnemyOpacityFollowsCollapseFadeAndTransparency) {
@@ -368,6 +415,116 @@ TEST_F(BattleDisplayTest, AttackCellsRunOnceAndTheWeaponIsBehindTheHandThatIsBeh
   display.BeginStrike(hero);
   display.Draw(board);
   EXPECT_EQ(board.Row(100)[200], kWhite) << "facing right the right hand is in front";
+}
+
+// ---------------------------------------------------------------------------- missiles
+
+// The sword turned ranged for hero 1, armed as ArmedHero does (standing at (200, 100), facing
+// left); the three enemies stand at (30, 90), (100, 130) and (50, 80).
+class MissileTest : public BattleDisplayTest {
+ protected:
+  TKesgPlayerItem& Archer(int32_t speed, int32_t path, int32_t targets, bool attacksAll) {
+    TKesItemItem& bow = db.Items.ById(kSword);
+    bow.MissilePath = path;
+    bow.MissileTargets = targets;
+    bow.AttacksAll = attacksAll;
+    TKesCBADataItem& data = bow.ActorAnimations.GetOrCreate(1);
+    data.Ranged = true;
+    data.MissileSpeed = speed;
+    const int xs[] = {30, 100, 50}, ys[] = {90, 130, 80};
+    for (int k = 0; k < 3; ++k) Foe(k).X = xs[k], Foe(k).Y = ys[k];
+    return ArmedHero(0);
+  }
+  std::vector<TKesgUnitItem*> Troop() { return {&Foe(0), &Foe(1), &Foe(2)}; }
+  using Points = std::vector<std::pair<int, int>>;
+};
+
+TEST_F(MissileTest, FlightLastsFortyEightyOrOneHundredTwentyTimerStepsAndTheBlowLandsOnArrival) {
+  for (const auto& [speed, frames] : {std::pair{0, 20}, {1, 40}, {2, 60}}) {
+    TKesgPlayerItem& hero = Archer(speed, 0, 0, false);
+    display.BeginStrike(hero, {&Foe(0)});
+    EXPECT_EQ(RunUntil([&] { return !display.MissilePoints(hero).empty(); }), 30) << "after the three cells";
+    EXPECT_EQ(RunUntil([&] { return display.StrikeReached(hero); }), frames) << speed;
+    EXPECT_TRUE(display.MissilePoints(hero).empty()) << "gone when it arrives";
+    EXPECT_EQ(Display::BattlerCell(hero), 2) << "the hero holds the last cell meanwhile";
+  }
+  // Without the ranged flag no missile flies.
+  db.Items.ById(kSword).ActorAnimations.ById(1).Ranged = false;
+  TKesgPlayerItem& hero = ArmedHero(0);
+  display.BeginStrike(hero, {&Foe(0)});
+  EXPECT_EQ(RunUntil([&] { return display.StrikeReached(hero); }), 30);
+}
+
+// Half way through each flight (20 of its 40 steps) a straight missile is half way to its end.
+TEST_F(MissileTest, TargetsFollowTheWeaponWithCentreAndAtOnceOnlyForAttackAllWeapons) {
+  const auto half = [](int x, int y) { return std::pair{200 + (x - 200) / 2, 100 + (y - 100) / 2}; };
+  const auto first = half(30, 90), second = half(100, 130), third = half(50, 80), centre = half(60, 100);
+  struct Case {
+    int32_t targets;
+    bool attacksAll;
+    bool secondDown;
+    std::vector<Points> flights;  // flown one after another
+  };
+  const Case cases[] = {
+      {0, false, false, {{first}}},
+      {1, false, false, {{first}}},  // the centre and ...
+      {2, false, false, {{first}}},  // ... all at once need a weapon that attacks all
+      {0, true, false, {{first}}},   // the first of the targets
+      {1, true, false, {{centre}}},
+      {2, true, false, {{first, second, third}}},
+      {3, false, false, {{first}, {second}, {third}}},
+      {3, true, true, {{first}, {third}}},  // a fallen enemy is passed over
+      {2, true, true, {{first, third}}},
+  };
+  for (const Case& c : cases) {
+    TKesgPlayerItem& hero = Archer(0, 0, c.targets, c.attacksAll);
+    Foe(1).Hp = c.secondDown ? 0 : 50;
+    std::vector<TKesgUnitItem*> aimed;
+    for (TKesgUnitItem* foe : Troop())
+      if (foe->IsAlive() && (c.attacksAll || foe == &Foe(0))) aimed.push_back(foe);
+    display.BeginStrike(hero, aimed);
+    RunUntil([] { return false; }, 30 + 10);
+    std::vector<Points> seen;
+    for (size_t k = 0; k < c.flights.size(); ++k) {
+      seen.push_back(display.MissilePoints(hero));
+      RunUntil([] { return false; }, 20);
+    }
+    EXPECT_EQ(seen, c.flights) << c.targets << " " << c.attacksAll << " " << c.secondDown;
+    EXPECT_TRUE(display.StrikeReached(hero));
+  }
+}
+
+TEST_F(MissileTest, AnArcRisesHalfTheDistanceAboveTheMidpointAndTheMissileFacesWithTheHero) {
+  TKesgPlayerItem& hero = Archer(0, 1, 0, false);  // the units have no pictures: only the missile shows
+  TKesgBattlerGraphics& g = *hero.Graphics();
+  const std::pair<TCobaltSheet*, uint16_t> sheets[] = {{&g.missiles[0], kRed}, {&g.mirroredMissiles[0], kBlue}};
+  for (const auto& [sheet, colour] : sheets) {
+    sheet->FillArea(sheet->BoundsRect(), 1);
+    sheet->SetPaletteEntry(1, colour == kRed ? 255 : 0, 0, colour == kBlue ? 255 : 0);
+    sheet->UpdateColorTable();
+  }
+  display.BeginStrike(hero, {&Foe(0)});
+  const auto at = [&](int frames) {
+    RunUntil([] { return false; }, frames);
+    return display.MissilePoints(hero);
+  };
+  EXPECT_EQ(at(30), (Points{{200, 100}})) << "it leaves from the hero";
+  // Half way round: above the midpoint (115, 95) by half of hypot(170, 10).
+  EXPECT_EQ(at(10), (Points{{115, 9}}));
+  TCobaltBoard board;
+  board.SetSize(320, 240);
+  display.Draw(board);
+  // A 64 x 64 cell centred on the point: columns 83 to 146, rows down to 40.
+  EXPECT_EQ(board.Row(9)[115], kRed);
+  EXPECT_EQ(board.Row(40)[83], kRed);
+  EXPECT_EQ(board.Row(40)[146], kRed);
+  EXPECT_EQ(board.Row(40)[82], kBlack);
+  EXPECT_EQ(board.Row(40)[147], kBlack);
+  EXPECT_EQ(board.Row(41)[115], kBlack);
+
+  hero.Facing = 1;
+  display.Draw(board);
+  EXPECT_EQ(board.Row(9)[115], kBlue) << "facing right the mirrored picture";
 }
 
 TEST_F(BattleDisplayTest, MovingToAnEnemyBehindTurnsTheHeroAround) {

@@ -480,6 +480,76 @@ TEST_F(BattleFight, MedicineAndTransformation) {
   EXPECT_EQ(slime.Hp, 80);
 }
 
+namespace {
+
+// Remembers each blow of a hero's attack: the hand and the units it was aimed at.
+struct StrikeRecorder : TKesBattleStage {
+  void Strike(TKesgPlayerItem& actor, const std::vector<TKesgUnitItem*>& targets) override {
+    blows.push_back({actor.AttackingHand, targets});
+  }
+  struct Blow {
+    int hand;
+    std::vector<TKesgUnitItem*> targets;
+  };
+  std::vector<Blow> blows;
+};
+
+}  // namespace
+
+// An attack strikes the weapon data's extra strikes + 1 times with each hand, twice that with an
+// attacks-twice weapon, and as often again as an event repeats the command.
+TEST_F(BattleFight, StrikesFollowTheWeaponDataTheAttacksTwiceFlagAndTheRepeatedCommand) {
+  for (int32_t id = 1; id <= 2; ++id) db.Enemies.ById(id).MaxHp = 9999;
+  TKesBattleCMDItem& attack = db.Battle.Commands.GetOrCreate(1);
+  attack.Type = TKesBattleCMDItem::Attack;
+  constexpr int32_t kDagger = 3;
+  db.Items.GetOrCreate(kDagger).Type = TKesItemItem::Weapon;
+  struct Case {
+    int32_t swordExtra;
+    bool twice;
+    int32_t repeat;  // the times an event repeats the attack command; 0 none
+    bool dagger;     // a second weapon in the other hand, striking once
+    std::vector<int> hands;
+  };
+  const Case cases[] = {
+      {0, false, 0, false, {0}},
+      {2, false, 0, false, {0, 0, 0}},
+      {1, true, 0, false, {0, 0, 0, 0}},
+      {1, false, 3, false, {0, 0, 0, 0, 0, 0}},
+      {1, false, 0, true, {0, 0, 1}},
+      {-4, false, 0, false, {0}},  // a broken count still strikes once
+  };
+  for (const Case& c : cases) {
+    TKesItemItem& sword = db.Items.ById(kSword);
+    sword.AttacksTwice = c.twice;
+    sword.ActorAnimations.GetOrCreate(1).ExtraStrikes = c.swordExtra;
+    Begin(4);
+    StrikeRecorder recorder;
+    TKesBattleRules watched{recorder};
+    watched.SetSides(rules.Party(), rules.Troop());
+    TKesgPlayerItem& hero = *party.MemberAt(0);
+    if (c.dagger) {
+      hero.TwoWeapons = true;
+      hero.SetEquipmentRaw(TKesgPlayerItem::SlotShield, kDagger);
+    }
+    hero.LastCommandId = 1;
+    hero.RepeatCommandId = c.repeat > 0 ? 1 : 0;
+    hero.RepeatCount = c.repeat;
+    hero.Action.Reset();
+    hero.Action.Kind = Act::Basic, hero.Action.BasicType = Act::Attack;
+    hero.Action.TargetKind = Act::OneEnemy, hero.Action.TargetIndex = 1;
+    hero.ActionState = TKesgUnitItem::Queued;
+    EXPECT_EQ(watched.CarryOut(hero), TKesBattleRules::Result::Done);
+    std::vector<int> hands;
+    for (const StrikeRecorder::Blow& blow : recorder.blows) {
+      hands.push_back(blow.hand);
+      EXPECT_EQ(blow.targets, (std::vector<TKesgUnitItem*>{&troop.EnemyAt(1)})) << "each blow is aimed at the target";
+    }
+    EXPECT_EQ(hands, c.hands) << c.swordExtra << " " << c.twice << " " << c.repeat << " " << c.dagger;
+    EXPECT_EQ(watched.Log().back().hits.size(), c.hands.size());
+  }
+}
+
 // The dump shows both sides and the actions last carried out while a battle is fought.
 TEST_F(BattleFight, TheDumpShowsTheBattle) {
   Begin(7);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 
@@ -297,6 +298,28 @@ TEST_F(SystemGraphicBoardTest, GaugesIconsAndNumbers) {
   graphic.DrawTranslucentGauge(board, 20, 0, 25);
   const int body = 97 * Red5(Skin2Color(22)) / 256;
   EXPECT_EQ(Red5(board.Row(0)[30]), (97 * Red5(Skin2Color(24)) + 160 * body) / 256);
+}
+
+// A number in a text colour other than 0 is the font's digits tinted with the skin's swatch: each
+// pixel's brightest channel scales the swatch's colour. Colour 13 sits on the swatches' second row.
+TEST_F(SystemGraphicBoardTest, NumbersInATextColourAreTheDigitsTintedWithItsSwatch) {
+  const auto tinted = [](int digit, int colour) {
+    const TPaletteEntry swatch = test_skin::SystemBitmap().palette[150 + colour];
+    const TPaletteEntry ink = test_skin::System2Bitmap().palette[40 + digit];
+    const int light = std::max({ink.red, ink.green, ink.blue});
+    TCobaltSheet s;
+    s.SetPaletteEntry(1, swatch.red * light / 255, swatch.green * light / 255, swatch.blue * light / 255);
+    s.UpdateColorTable();
+    return s.ColorTable()[1];
+  };
+  graphic.DrawNumber(board, 0, 0, 29, 13);
+  EXPECT_EQ(board.Row(0)[0], tinted(2, 13));
+  EXPECT_EQ(board.Row(15)[15], tinted(9, 13));
+  graphic.DrawNumber(board, 0, 0, 29, 9);
+  EXPECT_EQ(board.Row(0)[8], tinted(9, 9));
+  graphic.DrawNumber(board, 0, 0, 29, 0);
+  EXPECT_EQ(board.Row(0)[0], Skin2Color(42)) << "colour 0 keeps the font's own digits";
+  EXPECT_EQ(board.Row(0)[8], Skin2Color(49));
 }
 
 TEST_F(SystemGraphicBoardTest, ArrowsIndicatorsAndVehicleShadow) {

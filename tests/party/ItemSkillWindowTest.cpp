@@ -146,13 +146,32 @@ TEST_F(ItemSkillWindowTest, ItemsShowTheirCountsAndGreyOutWhatCannotBeUsedNow) {
   // Two columns of 152 pixels: the second column's text starts at 160 + 8.
   EXPECT_EQ(w.Row(8), (std::vector<TDrawn>{{8, 8, "Herb", 0}, {128, 8, ":  3", 0}, {168, 8, "Sword", 3}, {288, 8, ":  2", 3}}));
   EXPECT_EQ(w.Row(24), (std::vector<TDrawn>{{8, 24, "Tent", 0}, {128, 24, ":  1", 0}, {168, 24, "Charm", 3}, {288, 24, ":  1", 3}}));
+}
 
-  // In battle the hero sees only what it can use there: the tent serves on the map alone.
+// In battle the hero's own list: the inventory and what it wears that invokes a skill, merged by id
+// and capped at 99, with what cannot be used there greyed out rather than left out.
+TEST_F(ItemSkillWindowTest, BattleListsTheInventoryAndWornSkillItemsGreyingTheUnusable) {
+  constexpr int32_t Wand = 5;
+  Item(Wand, TKesItemItem::Weapon, "Wand", "Casts a spark").InvokesSkill = true;
+  db.Items.ById(Charm).InvokesSkill = true;
+  hero().SetEquipmentRaw(TKesgPlayerItem::SlotWeapon, Wand);
+  hero().SetEquipmentRaw(TKesgPlayerItem::SlotAccessory, Charm);
+  party.AddItems(Charm, 98);  // 99 carried and one worn
+
   InBattle(0, false);
   Recording<TKesItemWindow> battle(host);
   battle.OpenItems(1);
-  EXPECT_EQ(Listed(battle, &TKesItemWindow::CurrentItem), (std::vector<int32_t>{Herb}));
-  EXPECT_EQ(battle.Row(8), (std::vector<TDrawn>{{8, 8, "Herb", 0}, {128, 8, ":  3", 0}}));
+  EXPECT_EQ(Listed(battle, &TKesItemWindow::CurrentItem), (std::vector<int32_t>{Herb, Sword, Tent, Charm, Wand}));
+  // The sword invokes nothing and the tent serves on the map alone.
+  EXPECT_EQ(battle.Row(8), (std::vector<TDrawn>{{8, 8, "Herb", 0}, {128, 8, ":  3", 0}, {168, 8, "Sword", 3}, {288, 8, ":  2", 3}}));
+  EXPECT_EQ(battle.Row(24), (std::vector<TDrawn>{{8, 24, "Tent", 3}, {128, 24, ":  1", 3}, {168, 24, "Charm", 0}, {288, 24, ": 99", 0}}));
+  EXPECT_EQ(battle.Row(40), (std::vector<TDrawn>{{8, 40, "Wand", 0}, {128, 40, ":  1", 0}}));
+
+  // The menu still lists the inventory alone.
+  host.scene = sceneMenu;
+  Recording<TKesItemWindow> menu(host);
+  menu.OpenItems(0);
+  EXPECT_EQ(Listed(menu, &TKesItemWindow::CurrentItem), (std::vector<int32_t>{Herb, Sword, Tent, Charm}));
 }
 
 TEST_F(ItemSkillWindowTest, SkillCostsFollowPercentagesAndHalving) {
