@@ -20,6 +20,11 @@ class TKesBattleEventHost {
   virtual void EnemyDefeated(TKesgMonsterItem& enemy) = 0;
   // The request's backdrop changed: load it again.
   virtual void BackdropChanged() = 0;
+  // A script changed the party: `joined` (null when nobody joined) is readied for the fight, and
+  // the battle takes the members as they stand now for its places, queues, targets and windows.
+  virtual void PartyChanged(TKesgPlayerItem* joined) = 0;
+  // A script changed what `hero` wears: its weapon pictures are loaded again.
+  virtual void EquipmentChanged(TKesgPlayerItem& hero) = 0;
   // The script ran out of lines this frame: the scene stops running the interpreter.
   virtual void InterpreterStopped() = 0;
   // Leaves the battle at once (0 victory, 1 escape, 2 defeat, 3 abort).

@@ -231,6 +231,14 @@ void TKesgBattleScripter::RunBattleCommand(TKesgScriptData& frame, const TKesEve
   }
 }
 
+void TKesgBattleScripter::PartyChanged(TKesgPlayerItem* joined) {
+  if (host_) host_->PartyChanged(joined);
+}
+
+void TKesgBattleScripter::EquipmentChanged(TKesgPlayerItem& hero) {
+  if (host_) host_->EquipmentChanged(hero);
+}
+
 void TKesgBattleScripter::ForceFlight(const TKesEventScriptLine& line) {
   const kes::TKesBattleRequest& battle = Kes().battle;
   if (!battle.escapeAllowed) return;

@@ -47,6 +47,8 @@ class TKesgBattleScripter : public TKesgBaseScripter {
 
  protected:
   void RunBattleCommand(TKesgScriptData& frame, const TKesEventScriptLine& line) override;
+  void PartyChanged(TKesgPlayerItem* joined) override;
+  void EquipmentChanged(TKesgPlayerItem& hero) override;
 
  private:
   bool PageQualifies(const TKesMonGroupItem& troop, size_t index, int phase, const TKesgUnitItem* actingUnit) const;

@@ -133,6 +133,10 @@ void TKesBattleScene::Reset() {
   }
   scripter_->Reset();
   if (Kes().battleRules == rules_.get()) Kes().battleRules = nullptr;
+  // Between battles there are no enemies: scripts on the map find none to read.
+  rules_->SetSides({}, {});
+  linked_.clear();
+  if (Kes().monsters) Kes().monsters->ClearTroop();
 }
 
 int TKesBattleScene::Layout() const {
@@ -166,8 +170,9 @@ void TKesBattleScene::CloseWindows() {
 void TKesBattleScene::Update() {
   try {
     if (!started_) Begin();
-    Frame();
+    // The party ran in the update before: that frame showed its escape pose.
     if (inputState_ == Escaping) EndBattle(Escape);
+    Frame();
     if (phase_ == Running && (inputState_ == ChooseActor || inputState_ == ActorCommand) && !victoryPending_ &&
         !defeatPending_)
       CarryOutNext();
@@ -193,11 +198,7 @@ void TKesBattleScene::Begin() {
   if (Kes().monsters) Kes().monsters->ResetTurnCounts();
   if (Kes().screen) Kes().screen->ClearFlash();
 
-  std::vector<TKesgUnitItem*> party, troop;
-  for (int i = 0; i < MemberCount(); ++i)
-    if (TKesgPlayerItem* member = Member(i)) party.push_back(member);
-  for (int i = 0; i < EnemyCount(); ++i) troop.push_back(Enemy(i));
-  rules_->SetSides(std::move(party), std::move(troop));
+  LinkSides();
   rules_->formation = request.formation;
   rules_->firstStrike = request.firstStrike;
   rules_->outcome = -1;
@@ -633,6 +634,61 @@ void TKesBattleScene::EnemyFlees(TKesgMonsterItem& enemy) {
 void TKesBattleScene::EnemyDefeated(TKesgMonsterItem& enemy) { enemy.CollapseTimer = 36; }
 
 void TKesBattleScene::BackdropChanged() { display_->LoadBackdrop(Kes().battle.backdropName, Kes().battle.terrainId); }
+
+void TKesBattleScene::PartyChanged(TKesgPlayerItem* joined) {
+  TKesgPlayer* heroes = Kes().player;
+  if (!started_ || !heroes) return;
+  if (joined) heroes->JoinBattle(*joined, autoMode_);
+  heroes->Reposition();
+  const std::vector<TKesgPlayerItem*> before = linked_;
+  LinkSides();
+  const auto positionNow = [&](int position) {
+    const TKesgPlayerItem* member = position >= 0 && position < static_cast<int>(before.size()) ? before[position] : nullptr;
+    return member ? member->PartyPosition() : -1;
+  };
+  std::array<int, 5> ready{-1, -1, -1, -1, -1};
+  for (int k = 0, n = 0; k < 4; ++k)
+    if (const int p = positionNow(readyQueue_[k]); p >= 0) ready[n++] = p;
+  readyQueue_ = ready;
+  statusCursor_ = positionNow(statusCursor_);
+  allyCursor_ = std::max(0, positionNow(allyCursor_));
+  // Who left stops acting: its command is dropped and nobody waits for it.
+  for (TKesgPlayerItem* member : before) {
+    if (!member || member->PartyPosition() >= 0) continue;
+    member->Action.Reset();
+    member->ActionState = TKesgUnitItem::Idle;
+    std::erase(actionQueue_, member);
+  }
+  if (activeActor_) {
+    activeActorIndex_ = activeActor_->PartyPosition();
+    if (activeActorIndex_ < 0) {
+      CloseActorCommand();
+      if (inputState_ == ActorCommand) inputState_ = ChooseActor;
+    }
+  }
+  if (status_ && status_->Exists()) {
+    status_->Refresh();
+    if (statusCursor_ >= 0) status_->SetIndex(statusCursor_);
+  }
+  if (actorCommand_ && actorCommand_->Exists()) actorCommand_->Refresh();
+}
+
+void TKesBattleScene::EquipmentChanged(TKesgPlayerItem& hero) {
+  // Also when the hand is empty now: the weapon it held must not go on being drawn.
+  if (started_ && hero.Graphics()) hero.LoadWeaponGraphics();
+}
+
+void TKesBattleScene::LinkSides() {
+  std::vector<TKesgUnitItem*> party, troop;
+  linked_.clear();
+  for (int i = 0; i < MemberCount(); ++i) {
+    TKesgPlayerItem* member = Member(i);
+    linked_.push_back(member);
+    if (member) party.push_back(member);
+  }
+  for (int i = 0; i < EnemyCount(); ++i) troop.push_back(Enemy(i));
+  rules_->SetSides(std::move(party), std::move(troop));
+}
 
 void TKesBattleScene::InterpreterStopped() {}
 

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/BattleEventHost.h"
 #include "battle/BattleRules.h"
@@ -142,7 +143,13 @@ class TKesBattleScene : public TKesScene, private TKesBattleStage, private TKesB
   void EnemyFlees(TKesgMonsterItem& enemy) override;
   void EnemyDefeated(TKesgMonsterItem& enemy) override;
   void BackdropChanged() override;
+  void PartyChanged(TKesgPlayerItem* joined) override;
+  void EquipmentChanged(TKesgPlayerItem& hero) override;
   void InterpreterStopped() override;
+
+  // The rules take the party and the troop as they stand now, and the positions they had are
+  // remembered for the next change.
+  void LinkSides();
 
   void CreateWindows();
   void CloseWindows();
@@ -174,6 +181,8 @@ class TKesBattleScene : public TKesScene, private TKesBattleStage, private TKesB
   int slide_ = 0;
   int lastOutcome_ = -1;
   const TKesgUnitItem* actingUnit_ = nullptr;
+  // The members by position when the sides were last linked.
+  std::vector<TKesgPlayerItem*> linked_;
 
   std::unique_ptr<TKesBattleRules> rules_;
   std::unique_ptr<TKesgBattleScripter> scripter_;

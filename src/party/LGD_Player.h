@@ -196,6 +196,8 @@ class TKesgPlayerItem : public TKesgUnitItem {
   int PartyPosition() const;
   // Pose, timers, flash and shake to their battle start, and the battler's pictures loaded.
   void InitBattleDisplay();
+  // The pictures of the weapons in both hands again, after the hero's equipment changed in battle.
+  void LoadWeaponGraphics();
   // One frame of the flash, the shake, the pose timer and a pending row change.
   void UpdateBattleFrame();
   // Null until the hero first enters a battle.
@@ -270,8 +272,13 @@ class TKesgPlayer : public TKesList<TKesgPlayerItem> {
 
   // ---- the party in battle
   // Puts everybody in the front row when nobody there could act, then readies every member:
-  // display, acting by itself (always in automatic mode), home position, facing and gauge.
+  // display, taking part, acting by itself (always in automatic mode), home position, facing and
+  // gauge.
   void PrepareBattle(bool automaticMode);
+  // A hero who joined the party in battle: taking part, no action, no turns taken, acting by
+  // itself as the others entered, and the gauge of the battle's entry. Its place and display come
+  // with Reposition.
+  void JoinBattle(TKesgPlayerItem& member, bool automaticMode);
   // Home positions again after the party changed in battle (no front-row step in the database
   // placement, no left margin), the newest member's display readied, and facings anew.
   void Reposition();
@@ -284,5 +291,7 @@ class TKesgPlayer : public TKesList<TKesgPlayerItem> {
 
  private:
   void PlaceMember(TKesgPlayerItem& member, int position, bool entering);
+  // Taking part, acting by itself, and the gauge the formation gives at the battle's entry.
+  static void EnterBattle(TKesgPlayerItem& member, bool automaticMode);
   TKesgBattleAnimation animation_;
 };

@@ -80,6 +80,14 @@ void LoadCellRow(TCobaltSheet& sheet, TCobaltSheet& mirrored, const char* folder
   MirrorCells(mirrored, cell);
 }
 
+// The hero's own battler set when one is set, else its actor record's; null when the database lacks it.
+const TKesAnimation2Item* BattlerSetOf(const TKesgPlayerItem& hero) {
+  const TKesDatabase* db = Database();
+  const TKesPlayerItem* record = hero.Record();
+  const int32_t setId = hero.BattlerSetOverride > 0 ? hero.BattlerSetOverride : record ? record->BattlerSet : 0;
+  return db ? db->BattlerSets.Find(setId) : nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------- hands
@@ -381,10 +389,7 @@ void TKesgPlayerItem::LoadBattlerGraphics() {
   if (!graphics_) graphics_ = std::make_unique<TKesgBattlerGraphics>();
   TKesgBattlerGraphics& g = *graphics_;
   g.animation.Stop();
-  const TKesDatabase* db = Database();
-  const TKesPlayerItem* record = Record();
-  const int32_t setId = BattlerSetOverride > 0 ? BattlerSetOverride : record ? record->BattlerSet : 0;
-  const TKesAnimation2Item* set = db ? db->BattlerSets.Find(setId) : nullptr;
+  const TKesAnimation2Item* set = BattlerSetOf(*this);
 
   for (int k = 0; k < TKesgBattlerGraphics::kPoses; ++k) {
     const TKesBattleMyCharacterItem* pose =
@@ -394,6 +399,13 @@ void TKesgPlayerItem::LoadBattlerGraphics() {
     LoadCellRow(g.poses[k], g.mirroredPoses[k], "BattleCharSet", picture ? pose->PictureName : std::string(),
                 picture ? pose->Row : 0, TKesgBattlerGraphics::kCell);
   }
+  LoadWeaponGraphics();
+}
+
+void TKesgPlayerItem::LoadWeaponGraphics() {
+  if (!graphics_) graphics_ = std::make_unique<TKesgBattlerGraphics>();
+  TKesgBattlerGraphics& g = *graphics_;
+  const TKesAnimation2Item* set = BattlerSetOf(*this);
   for (int hand : {SlotWeapon, SlotShield}) {
     const TKesItemItem* weapon = EquippedItem(hand);
     const TKesCBADataItem* shown = weapon && weapon->IsWeapon() ? weapon->ActorAnimations.Find(Id) : nullptr;
@@ -468,24 +480,41 @@ void TKesgPlayer::PrepareBattle(bool automaticMode) {
     if (!member) continue;
     if (!frontCanAct) member->Row = 0;
     member->InitBattleDisplay();
-    member->AutoThisBattle = automaticMode || member->AutoBattle;
     PlaceMember(*member, p, true);
     member->Facing = request.formation == 3 ? p % 2 : 0;
-    // A hero who cannot act waits with an empty gauge.
-    if (member->IsIncapacitated()) {
-      member->AtbGauge = 0;
-      continue;
-    }
-    switch (request.formation) {
-      case 1:
-      case 3: member->AtbGauge = TKesgUnitItem::kFullGauge; break;
-      case 2:
-      case 4: member->AtbGauge = 0; break;
-      default:
-        member->AtbGauge = request.firstStrike || member->AttacksFirst() ? TKesgUnitItem::kFullGauge : kHalfGauge;
-        break;
-    }
+    EnterBattle(*member, automaticMode);
   }
+}
+
+void TKesgPlayer::EnterBattle(TKesgPlayerItem& member, bool automaticMode) {
+  const kes::TKesBattleRequest& request = Kes().battle;
+  // Whoever fled the last battle takes part in this one.
+  member.Present = true;
+  member.AutoThisBattle = automaticMode || member.AutoBattle;
+  // A hero who cannot act waits with an empty gauge.
+  if (member.IsIncapacitated()) {
+    member.AtbGauge = 0;
+    return;
+  }
+  switch (request.formation) {
+    case 1:
+    case 3: member.AtbGauge = TKesgUnitItem::kFullGauge; break;
+    case 2:
+    case 4: member.AtbGauge = 0; break;
+    default:
+      member.AtbGauge = request.firstStrike || member.AttacksFirst() ? TKesgUnitItem::kFullGauge : kHalfGauge;
+      break;
+  }
+}
+
+void TKesgPlayer::JoinBattle(TKesgPlayerItem& member, bool automaticMode) {
+  // What a hero carries from before (an action of an earlier battle, its turns there) is not of
+  // this fight.
+  member.Action.Reset();
+  member.ActionState = TKesgUnitItem::Idle;
+  member.TurnCount = 0;
+  member.Charged = false;
+  EnterBattle(member, automaticMode);
 }
 
 void TKesgPlayer::Reposition() {

@@ -147,6 +147,11 @@ class TKesgBaseScripter : public TCatalogBaseItem {
   // Codes the core has no entry for; the battle interpreter carries out the battle-only commands
   // here (`line` has just been passed). On the map they do nothing.
   virtual void RunBattleCommand(TKesgScriptData&, const TKesEventScriptLine&) {}
+  // What a battle follows as scripts change the party or a hero's equipment: the hero who joined
+  // (null when nobody did) is readied for the fight and every member's place and window is linked
+  // anew; a re-equipped hero's weapon pictures are loaded again. On the map nothing follows.
+  virtual void PartyChanged(TKesgPlayerItem* /*joined*/) {}
+  virtual void EquipmentChanged(TKesgPlayerItem& /*hero*/) {}
 
  private:
   // The pending results of earlier waiting commands; false while one still holds the script.

@@ -10,6 +10,7 @@
 #include "data/DataError.h"
 #include "game/KesRandom.h"
 #include "game/KesRuntime.h"
+#include "party/LGD_Monster.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "party/LGD_Timer.h"
@@ -127,6 +128,25 @@ int32_t ActorValue(int32_t actorId, int32_t what) {
   }
 }
 
+// The enemy list holds the battle being fought and is empty between battles, so outside a battle
+// every position is missing and raises the missing-monster message, as a page's wrong position does.
+int32_t EnemyValue(int32_t position, int32_t what) {
+  const TKesgMonster* troop = Kes().monsters;
+  if (!troop) return 0;
+  const TKesgMonsterItem& enemy = troop->EnemyAt(position);
+  switch (what) {
+    case 0: return enemy.Hp;
+    case 1: return enemy.Sp;
+    case 2: return enemy.MaxHp();
+    case 3: return enemy.MaxSp();
+    case 4: return enemy.BattleAttack();
+    case 5: return enemy.BattleDefense();
+    case 6: return enemy.BattleSpirit();
+    case 7: return enemy.BattleAgility();
+    default: return 0;
+  }
+}
+
 int32_t TimerSeconds(int which) { return Kes().timers ? Kes().timers->TimerSeconds(which) : 0; }
 
 int32_t OtherValue(int32_t what) {
@@ -183,7 +203,6 @@ void TKesgBaseScripter::SwitchOperation(const TKesEventScriptLine& line) {
   RefreshMapEvents();
 }
 
-// A battle's enemies (kind 8) read 0: scripts on the map have none to read.
 int32_t TKesgBaseScripter::VariableOperand(const TKesgScriptData& frame, const TKesEventScriptLine& line) {
   const int32_t value = line.Arg(5);
   const TKesgSystem* system = Kes().system;
@@ -197,6 +216,7 @@ int32_t TKesgBaseScripter::VariableOperand(const TKesgScriptData& frame, const T
     case 5: return ActorValue(value, line.Arg(6));
     case 6: return CharacterValue(frame, value, line.Arg(6));
     case 7: return OtherValue(value);
+    case 8: return EnemyValue(value, line.Arg(6));
     default: return 0;
   }
 }

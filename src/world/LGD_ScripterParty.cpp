@@ -79,7 +79,6 @@ void ChangeEquipment(TKesgPlayerItem& hero, const TKesEventScriptLine& line, int
       hero.Unequip(slot);
     }
   }
-  // The weapon's battle animation is the battle's to refresh; on the field nothing shows it.
 }
 
 // damage = power - defense part - spirit part, then a spread of about ±variance/20 of it.
@@ -111,13 +110,17 @@ void TKesgBaseScripter::ChangePartyMembers(const TKesEventScriptLine& line) {
   const TKesgPlayer* heroes = Kes().player;
   if (!party || !heroes) return;
   const int32_t id = Operand(line.Arg(1), line.Arg(2));
+  TKesgPlayerItem* joined = nullptr;
   // A member the heroes lack would stand in the party as nobody.
-  if (line.Arg(0) == 0 && heroes->Find(id)) party->AddMember(id);
-  else if (line.Arg(0) == 1) party->RemoveMember(id);
-  // In a battle the battle also prepares the newcomer and re-links its positions and windows.
+  if (line.Arg(0) == 0 && heroes->Find(id)) {
+    if (party->AddMember(id)) joined = heroes->Find(id);
+  } else if (line.Arg(0) == 1) {
+    party->RemoveMember(id);
+  }
   RefreshHeroSprite();
   RefreshMapEvents();
   CheckGameOverOnField();
+  PartyChanged(joined);
 }
 
 void TKesgBaseScripter::ForEachTargetActor(const TKesEventScriptLine& line,
@@ -175,7 +178,10 @@ void TKesgBaseScripter::ActorCommand(const TKesEventScriptLine& line) {
       });
       break;
     case 10450:
-      ForEachTargetActor(line, [&](TKesgPlayerItem& hero) { ChangeEquipment(hero, line, amount); });
+      ForEachTargetActor(line, [&](TKesgPlayerItem& hero) {
+        ChangeEquipment(hero, line, amount);
+        EquipmentChanged(hero);
+      });
       break;
     case 10460: {
       const int32_t n = Narrow(amount, kAmountLimit);

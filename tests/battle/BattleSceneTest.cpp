@@ -8,15 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleDisplay.h"
 #include "battle/LS_Battle.h"
+#include "data/DataError.h"
 #include "data/GameBuilder.h"
+#include "data/LD_Animation2.h"
 #include "data/LD_Battle.h"
+#include "data/LD_CBAData.h"
 #include "data/LD_Database.h"
+#include "data/LD_Item.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Status.h"
 #include "data/LD_Vocabulary.h"
 #include "game/KesRuntime.h"
+#include "gfx/CobaltBitmap.h"
+#include "gfx/CobaltImage.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "support/GamePlay.h"
@@ -77,12 +84,28 @@ struct BattleScene : ::testing::Test {
         .Line(20710).Indent(1).Switch(1, true).Indent(-1)
         .Line(20711).Indent(1).Switch(2, true).Indent(-1)
         .Line(20712).Indent(1).Switch(3, true).Indent(-1)
-        .Line(22710)
-        .EraseEvent();
+        .Line(22710);
+    if (afterBattle) afterBattle(script);
+    script.EraseEvent();
     game.WriteTo(folder);
     WriteBlankCharSet(folder);
+    if (writeFiles) writeFiles(folder);
     play.Play(folder, frames, "60 Decision\n" + keys);
   }
+
+  // A page of troop 1 that runs when the party's turn count matches (a, b), with `script`.
+  void AddPage(int32_t a, int32_t b, const std::function<void(TScriptBuilder&)>& script) {
+    TKesBattleEventPageItem& page = game.Database().Troops.GetOrCreate(1).Pages.Append();
+    page.Trigger.Flags = TKesBattleEventTrigger::PartyTurn;
+    page.Trigger.TurnA = a, page.Trigger.TurnB = b;
+    TScriptBuilder builder(page.Script);
+    script(builder);
+  }
+
+  // More files for the game folder, written after the game.
+  std::function<void(const fs::path&)> writeFiles;
+  // What the opening script does once the battle is over.
+  std::function<void(TScriptBuilder&)> afterBattle;
 
   const TKesBattleScene& Scene() const { return *dynamic_cast<const TKesBattleScene*>(Kes().scenes[sceneBattle]); }
   bool Switch(int id) const { return Kes().system->GetSwitch(id) != 0; }
@@ -193,4 +216,99 @@ TEST_F(BattleScene, ATroopWithNobodyToFightIsWonWithoutRewards) {
     EXPECT_TRUE(Switch(1));
     EXPECT_EQ(Kes().partyInfo->Gold(), 0);
   }
+}
+
+TEST_F(BattleScene, EscapingFromThePartyCommandEndsTheBattleOnTheNextUpdate) {
+  // A first strike lets the party run; no transitions, so ending the battle takes no frame of its own.
+  TKesDatabase& db = game.Database();
+  db.Battle.WindowLayout = 1;
+  db.System.Transition[TKesSystem::BattleEndErase] = db.System.Transition[TKesSystem::BattleEndShow] = 20;
+  const std::string keys = "360 Down\n380 Down\n400 Decision\n";
+  Run([](TScriptBuilder&) {}, 400, keys, {0, 1, 1, 2, 1, 1});
+  ASSERT_EQ(play.error, "");
+  ASSERT_EQ(Kes().system->SceneId, sceneBattle) << "the update that took Run shows the party running";
+  EXPECT_EQ(Scene().InputStateValue(), TKesBattleScene::Escaping);
+  EXPECT_EQ(Kes().player->ActorById(1).Pose, TKesBattleDisplay::kEscape);
+  Run([](TScriptBuilder&) {}, 401, keys, {0, 1, 1, 2, 1, 1});
+  ASSERT_EQ(play.error, "");
+  EXPECT_EQ(Kes().system->SceneId, sceneField);
+  EXPECT_EQ(Scene().LastOutcome(), TKesBattleScene::Escape);
+  EXPECT_TRUE(Switch(2));
+}
+
+TEST_F(BattleScene, ChangingEquipmentInBattleLoadsTheWeaponPicturesAgain) {
+  // Hero 1's battler set shows the blade as the set's weapon picture 0, a plain 192 x 64 row.
+  TKesDatabase& db = game.Database();
+  db.Actors.GetOrCreate(1).BattlerSet = 1;
+  db.BattlerSets.GetOrCreate(1).Weapon(0).PictureName = "Blade";
+  TKesItemItem& blade = db.Items.GetOrCreate(1);
+  blade.Name = "Blade";
+  blade.Type = TKesItemItem::Weapon;
+  blade.ActorAnimations.GetOrCreate(1).WeaponPicture = 0;
+  writeFiles = [](const fs::path& game) {
+    TCobaltBitmap picture;
+    picture.SetFormat(8, 192, 64);
+    picture.palette[1] = {200, 200, 220, 0};
+    for (int y = 0; y < 64; ++y) std::fill_n(picture.Row(y), 192, uint8_t{1});
+    fs::create_directories(game / "BattleWeapon");
+    cobalt_image::WriteFileBytes((game / "BattleWeapon" / "Blade.png").string(), cobalt_image::WritePng(picture));
+  };
+  struct Case {
+    const char* name;
+    uint16_t wornAtStart;
+    std::vector<int32_t> change;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"taking the blade up", 0, {1, 1, 0, 0, 1}, true},
+      {"putting it away", 1, {1, 1, 1, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.Actors.GetOrCreate(1).Equipment = {c.wornAtStart, 0, 0, 0, 0};
+    db.Troops.GetOrCreate(1).Pages.Clear();
+    AddPage(0, 0, [&](TScriptBuilder& s) { s.Line(10450, {}, c.change); });
+    Run([](TScriptBuilder&) {}, 400);
+    ASSERT_EQ(play.error, "");
+    ASSERT_EQ(Kes().system->SceneId, sceneBattle);
+    const TKesgPlayerItem& hero = Kes().player->ActorById(1);
+    EXPECT_EQ(hero.EquipmentAt(0), c.shown ? 1 : 0);
+    ASSERT_NE(hero.Graphics(), nullptr);
+    for (const TCobaltSheet* sheet : {&hero.Graphics()->weapons[0], &hero.Graphics()->mirroredWeapons[0]})
+      EXPECT_EQ(sheet->Row(32)[32] != 0, c.shown);
+  }
+}
+
+TEST_F(BattleScene, EnemyOperandsReadTheBattleBeingFoughtAndNoEnemyAfterIt) {
+  // At battle start the page reads the jelly's maximum HP and its attack; once the battle is won
+  // the opening script reads its HP, and there is no enemy to read any more.
+  AddPage(0, 0, [](TScriptBuilder& s) {
+    s.Line(10220, {}, {0, 1, 0, 0, 8, 0, 2}).Line(10220, {}, {0, 2, 0, 0, 8, 0, 4});
+  });
+  afterBattle = [](TScriptBuilder& s) { s.Line(10220, {}, {0, 3, 0, 0, 8, 0, 0}); };
+  std::string keys;
+  for (int frame = 100; frame < 2400; frame += 10) keys += std::to_string(frame) + " Decision\n";
+  Run([](TScriptBuilder&) {}, 2400, keys);
+  EXPECT_EQ(play.error, kes_message::kMonster);
+  EXPECT_EQ(Scene().LastOutcome(), TKesBattleScene::Victory);
+  EXPECT_TRUE(Switch(1));
+  EXPECT_EQ(Kes().system->GetVariable(1), 50);
+  EXPECT_EQ(Kes().system->GetVariable(2), 10);
+}
+
+TEST_F(BattleScene, HeroesForcedToFleeFightTheNextBattle) {
+  // Troop 2's page sends the party running at once; the battle after it is fought as any other.
+  TKesDatabase& db = game.Database();
+  TKesMonGroupItem& fleeing = db.Troops.GetOrCreate(2);
+  fleeing.Members.Append().MonsterId = 1;
+  TKesBattleEventPageItem& page = fleeing.Pages.Append();
+  page.Trigger.Flags = TKesBattleEventTrigger::PartyTurn;
+  TScriptBuilder(page.Script).Line(1006, {}, {0, 0, 0});
+  Run([](TScriptBuilder& s) { s.Line(10710, {}, {0, 2, 1, 2, 1, 0}).Line(20710).Line(20711).Line(20712).Line(22710); },
+      700);
+  ASSERT_EQ(play.error, "");
+  EXPECT_EQ(Kes().partyInfo->EscapeCount, 1);
+  ASSERT_EQ(Kes().system->SceneId, sceneBattle);
+  EXPECT_EQ(Scene().PhaseValue(), TKesBattleScene::Running);
+  EXPECT_TRUE(Kes().player->ActorById(1).Present);
 }

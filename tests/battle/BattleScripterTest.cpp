@@ -10,8 +10,10 @@
 
 #include "battle/BattleEventHost.h"
 #include "battle/BattleRules.h"
+#include "data/DataError.h"
 #include "data/GameBuilder.h"
 #include "data/LD_Database.h"
+#include "data/LD_Item.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "game/KesRuntime.h"
@@ -42,11 +44,15 @@ class RecordingHost : public TKesBattleEventHost {
   }
   void EnemyDefeated(TKesgMonsterItem& enemy) override { defeated.push_back(enemy.TroopPosition()); }
   void BackdropChanged() override { ++backdropChanges; }
+  void PartyChanged(TKesgPlayerItem* joined) override { partyChanges.push_back(joined ? joined->Id : 0); }
+  void EquipmentChanged(TKesgPlayerItem& hero) override { equipped.push_back(hero.Id); }
   void InterpreterStopped() override { ++stops; }
   [[noreturn]] void EndBattle(int outcome) override { throw BattleEnded{outcome}; }
 
   int partyFlights = 0, backdropChanges = 0, stops = 0;
   std::vector<int> fled, defeated;
+  // The hero that joined at each change of the party (0: nobody), and each re-equipped hero.
+  std::vector<int32_t> partyChanges, equipped;
 };
 
 class BattleScripter : public ::testing::Test {
@@ -309,6 +315,41 @@ TEST_F(BattleScripter, EnemySpConditionsAndHiddenEnemies) {
   EXPECT_EQ(Enemy(0).Hp, 0) << "condition 1 is death";
   Run({{13130, 0, {}, {0, 1, 1}}});
   EXPECT_FALSE(Enemy(0).HoldsCondition(1));
+}
+
+TEST_F(BattleScripter, EnemyOperandsReadTheTroopByPosition) {
+  Enemy(1).Hp = 37;
+  Enemy(1).Sp = 4;
+  Enemy(1).ChangeBattleBonus(TKesgUnitItem::StatAttack, 5);
+  Enemy(1).ChangeBattleBonus(TKesgUnitItem::StatAgility, -3);
+  struct Case {
+    int32_t what, expected;
+  };
+  // HP, SP, their maxima, then the four stats as the battle counts them, bonuses included.
+  const Case cases[] = {{0, 37}, {1, 4}, {2, 100}, {3, 20}, {4, 15}, {5, 10}, {6, 10}, {7, 7}, {8, 0}};
+  for (const Case& c : cases) {
+    system.SetVariable(1, -1);
+    Run({{10220, 0, {}, {0, 1, 0, 0, 8, 1, c.what}}});
+    EXPECT_EQ(Var(1), c.expected) << c.what;
+  }
+  try {
+    Run({{10220, 0, {}, {0, 1, 0, 0, 8, 2, 0}}});
+    ADD_FAILURE() << "the troop has two enemies";
+  } catch (const EKesMissingData& e) {
+    EXPECT_STREQ(e.what(), kes_message::kMonster);
+  }
+}
+
+TEST_F(BattleScripter, PartyAndEquipmentChangesReachTheBattle) {
+  db.Items.GetOrCreate(1).Type = TKesItemItem::Weapon;
+  Run({{10330, 0, {}, {0, 0, 3}},
+       {10330, 0, {}, {0, 0, 3}},
+       {10330, 0, {}, {1, 0, 1}},
+       {10450, 0, {}, {0, 0, 0, 0, 1}},
+       {10450, 0, {}, {1, 2, 1, 5}}});
+  EXPECT_EQ(party.Members(), (std::vector<int32_t>{2, 3}));
+  EXPECT_EQ(host.partyChanges, (std::vector<int32_t>{3, 0, 0})) << "hero 3 joined once; then nobody joined";
+  EXPECT_EQ(host.equipped, (std::vector<int32_t>{2, 3, 2})) << "the whole party, then hero 2";
 }
 
 TEST_F(BattleScripter, ForceFlight) {

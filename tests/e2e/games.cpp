@@ -349,9 +349,11 @@ void WriteBattleDemo(TGameBuilder& game, const std::filesystem::path& folder) {
 
 // The battle demo whose opening script starts a battle with `args` (troop, backdrop, escape,
 // defeat, first strike...), each outcome case turning on its switch: 1 victory, 2 escape, 3 defeat.
-void BattleFromScript(const std::filesystem::path& folder, std::vector<int32_t> args) {
+void BattleFromScript(const std::filesystem::path& folder, std::vector<int32_t> args,
+                      const std::function<void(TGameBuilder&)>& more = {}) {
   TGameBuilder game;
   BuildBattleDemo(game, 1);
+  if (more) more(game);
   TKesEventItem& opening = game.AddEvent(game.Map(1), 1, 3, "Opening");
   opening.Pages[0].Trigger = 3;
   TScriptBuilder(opening.Pages[0].Script)
@@ -362,6 +364,30 @@ void BattleFromScript(const std::filesystem::path& folder, std::vector<int32_t> 
       .Line(22710)
       .EraseEvent();
   WriteBattleDemo(game, folder);
+}
+
+// The party changing in the middle of a fight (troop 4): a wasp that stings, whose page at the
+// party's first turn brings Brina in and whose page at the sixth sends Aldo away. Brina is given
+// Aldo's commands and battler, stats of her own (250 HP, attack 50, agility 50) and a place behind
+// and below him.
+void AddPartyChangeTroop(TGameBuilder& game) {
+  TKesDatabase& db = game.Database();
+  TKesPlayerItem& brina = db.Actors.GetOrCreate(2);
+  const int32_t stats[] = {250, 20, 50, 40, 30, 50};
+  for (int k = 0; k < 6; ++k)
+    for (int level = 1; level <= 99; ++level) brina.SetStat(k, level, stats[k]);
+  brina.BattleCommands = {1, 2, 3, 4, 5, -1, -1};
+  brina.BattlerSet = 1;
+  brina.BattleX = 260, brina.BattleY = 150;
+  AddEnemy(db, 4, "Wasp", 2000, 60, 0);
+  TKesMonGroupItem& troop = AddTroop(db, 4, 4);
+  const std::pair<int32_t, std::vector<int32_t>> pages[] = {{1, {0, 0, 2}}, {6, {1, 0, 1}}};
+  for (const auto& [turn, change] : pages) {
+    TKesBattleEventPageItem& page = troop.Pages.Append();
+    page.Trigger.Flags = TKesBattleEventTrigger::PartyTurn;
+    page.Trigger.TurnA = 0, page.Trigger.TurnB = turn;
+    TScriptBuilder(page.Script).Line(10330, {}, change);
+  }
 }
 
 const std::map<std::string, std::function<void(const std::filesystem::path&)>> kRecipes = {
@@ -383,6 +409,9 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>> k
     {"demo-battle-defeat", [](const std::filesystem::path& folder) { BattleFromScript(folder, {0, 2, 1, 0, 1, 0, 0}); }},
     {"demo-battle-escape", [](const std::filesystem::path& folder) { BattleFromScript(folder, {0, 1, 1, 2, 0, 1, 0}); }},
     {"demo-battle-page", [](const std::filesystem::path& folder) { BattleFromScript(folder, {0, 3, 1, 0, 0, 0, 0}); }},
+    {"demo-battle-party", [](const std::filesystem::path& folder) {
+       BattleFromScript(folder, {0, 4, 1, 0, 0, 0, 0}, AddPartyChangeTroop);
+     }},
     // The battle demo's village with slimes met on every few steps.
     {"demo-encounter", [](const std::filesystem::path& folder) {
        TGameBuilder game;
