@@ -126,14 +126,11 @@ void TKesBattleScene::Reset() {
   actingUnit_ = nullptr;
   CloseWindows();
   if (Kes().player) Kes().player->PartyAnimation().Stop();
-  if (Kes().monsters) {
-    Kes().monsters->Animation().Stop();
-    // No enemies outlive their battle: the debug scene asks for them to know where to return.
-    Kes().monsters->ClearTroop();
-  }
+  if (Kes().monsters) Kes().monsters->Animation().Stop();
   scripter_->Reset();
   if (Kes().battleRules == rules_.get()) Kes().battleRules = nullptr;
-  // Between battles there are no enemies: scripts on the map find none to read.
+  // Between battles there are no enemies: scripts on the map find none to read, and the debug
+  // scene opened on the map returns to it.
   rules_->SetSides({}, {});
   linked_.clear();
   if (Kes().monsters) Kes().monsters->ClearTroop();
