@@ -57,6 +57,11 @@ int32_t RoundToCell(int32_t v) {
   return (floor + (rest >= 128 ? 1 : 0)) * 256;
 }
 
+// The red flash of a member hurt on the map, by the ground or by a condition's step.
+void FlashHurt() {
+  if (Kes().screen) Kes().screen->FlashScreen(31, 10, 0, 6, 20, TKesgScreen::FlashOnce);
+}
+
 }  // namespace
 
 // ---- Record -------------------------------------------------------------------------------------
@@ -329,7 +334,7 @@ void TKesgParty::StepOnTerrain() {
         member->Hp = static_cast<int32_t>(std::min<int64_t>(member->MaxHp(), hp));
       }
     }
-    if (hurt && Kes().screen) Kes().screen->FlashScreen(31, 10, 0, 6, 20, TKesgScreen::FlashOnce);
+    if (hurt) FlashHurt();
   }
   if (terrain.Footstep.Name == TKesMusic::kOff) return;
   if (!terrain.FootstepOnlyOnDamage || hurt)
@@ -340,7 +345,7 @@ void TKesgParty::CountStep() {
   TKesgPartyInfo* party = Kes().partyInfo;
   if (!party) return;
   party->CountStep();
-  if (party->ApplyStepEffects() && Kes().screen) Kes().screen->FlashScreen(31, 10, 0, 6, 20, TKesgScreen::FlashOnce);
+  if (party->ApplyStepEffects()) FlashHurt();
 }
 
 bool TKesgParty::CanMove(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY) {

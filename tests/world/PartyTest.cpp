@@ -44,6 +44,20 @@ constexpr int32_t kCounter = 10002;
 
 // A small world on disk, loaded the way the game loads it: map 1 (12 × 10 of grass) and map 2
 // under it, the hero and the three vehicles, and the input of a headless host.
+// Heroes 1 to `members` as the party, and the screen, installed in the runtime for a walk.
+struct PartyOnTheMap {
+  TKesgPlayer heroes;
+  TKesgPartyInfo party;
+  TKesgScreen screen;
+  explicit PartyOnTheMap(int32_t members) {
+    Kes().player = &heroes;
+    Kes().partyInfo = &party;
+    Kes().screen = &screen;
+    heroes.Reset();
+    for (int32_t id = 1; id <= members; ++id) party.AddMember(id);
+  }
+};
+
 struct Field : ::testing::Test {
   TKesRuntimeScope runtime;
   fs::path folder = fs::temp_directory_path() / ("party-" + std::to_string(::getpid()));
@@ -400,14 +414,9 @@ TEST_F(Field, DamagingGroundHurtsTheLivingDownToOneUnlessTheirArmorGuards) {
   boots.Type = TKesItemItem::Accessory;
   boots.NoTerrainDamage = true;
   db.Terrain.GetOrCreate(1).Damage = 8;
-  TKesgPlayer heroes;
-  TKesgPartyInfo party;
-  TKesgScreen screen;
-  Kes().player = &heroes;
-  Kes().partyInfo = &party;
-  Kes().screen = &screen;
-  heroes.Reset();
-  for (int32_t id = 1; id <= 4; ++id) party.AddMember(id);
+  PartyOnTheMap walkers(4);
+  TKesgPlayer& heroes = walkers.heroes;
+  TKesgScreen& screen = walkers.screen;
   heroes.ActorById(2).Hp = 5;
   heroes.ActorById(3).Hp = 0;
   heroes.ActorById(4).SetEquipmentRaw(TKesgPlayerItem::SlotAccessory, 1);
@@ -443,14 +452,10 @@ TEST_F(Field, EveryStepCountsAndConditionsTakeTheirTollEveryNthStep) {
   blessing.Reset();
   blessing.MapHpSteps = 1, blessing.MapHpAmount = 5, blessing.HpDirection = 1;
   blessing.MapSpSteps = 1, blessing.MapSpAmount = 3, blessing.SpDirection = 1;
-  TKesgPlayer heroes;
-  TKesgPartyInfo party;
-  TKesgScreen screen;
-  Kes().player = &heroes;
-  Kes().partyInfo = &party;
-  Kes().screen = &screen;
-  heroes.Reset();
-  for (int32_t id = 1; id <= 3; ++id) party.AddMember(id);
+  PartyOnTheMap walkers(3);
+  TKesgPlayer& heroes = walkers.heroes;
+  TKesgScreen& screen = walkers.screen;
+  TKesgPartyInfo& party = walkers.party;
   TKesgPlayerItem &poisoned = heroes.ActorById(1), &blessed = heroes.ActorById(2), &weak = heroes.ActorById(3);
   poisoned.AddCondition(2);
   blessed.AddCondition(3);
